@@ -1,0 +1,30 @@
+# Flags every target of the project shares, in one INTERFACE target.
+option(INKRIDER_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(INKRIDER_WERROR "Treat warnings as errors" OFF)
+
+add_library(inkrider_common INTERFACE)
+target_compile_features(inkrider_common INTERFACE cxx_std_20)
+target_compile_options(inkrider_common INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_definitions(inkrider_common INTERFACE
+    QT_DISABLE_DEPRECATED_BEFORE=0x060000)
+if(INKRIDER_WERROR)
+    target_compile_options(inkrider_common INTERFACE -Werror)
+endif()
+if(INKRIDER_SANITIZE)
+    target_compile_options(inkrider_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(inkrider_common INTERFACE -fsanitize=address,undefined)
+endif()
+
+# inkrider_add_test(NAME SOURCES... LIBS ...): one QtTest program, registered with ctest.
+function(inkrider_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE inkrider_common Qt6::Test ${T_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        INKRIDER_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    if(T_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+// The article being written: nine fields, as the window's controls hold them.
+
+#include <QString>
+#include <QStringList>
+
+struct TArticleFields {
+    QString Title;
+    QString Keywords;
+    QString Author;
+    QString URL;
+    int Category = 0; // index into ArticleCategories(); -1 when none is chosen
+    QString Summary;  // multi-line texts keep their line breaks as CR LF in the file
+    QString Body;
+    QString ResourceBox;
+    QString Email;
+
+    // The category's name as the category box shows it; empty when none is chosen.
+    QString CategoryName() const;
+};
+
+// The 19 fixed entries of the category box, index 0 first.
+const QStringList& ArticleCategories();

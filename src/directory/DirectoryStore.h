@@ -1,0 +1,50 @@
+#pragma once
+// The directory database: one SQLite file DB/directory.db in the installation folder with the
+// tables accounts and scripts. Statements use bound parameters only.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// One row of accounts joined with its scripts row. accpassword is the stored (protected) form.
+struct TDirectoryRow {
+    QString acccode, accurl, accemail, accpassword, scrcode;
+    QString scrlogfields, scrlogflags, scrsubmfields, scrsubmflags, scrregflags;
+};
+
+struct TScriptRow {
+    QString scrcode, scrlogfields, scrlogflags, scrsubmfields, scrsubmflags, scrregflags;
+};
+
+struct TDirectoryRowResult {
+    bool Found = false; // false: no account row with this address joined to a script row
+    TDirectoryRow Row;
+    QString Error;      // database error, empty when the query ran
+};
+
+class TDirectoryStore {
+public:
+    ~TDirectoryStore();
+    // Opens folder/DB/directory.db. When it is missing and folder/DB/directory.sql exists, the
+    // database is created from that seed. Nothing is created in a folder without either.
+    static std::unique_ptr<TDirectoryStore> Open(const QString& folder, QString* error);
+
+    // accurl of every account row, ordered by acccode.
+    std::optional<QStringList> DirectoryUrls(QString* error) const;
+    // The joined row for an address, compared exactly; the first row when several match.
+    TDirectoryRowResult DirectoryRow(const QString& url) const;
+    // Sets accemail and accpassword (protected here) of the row whose accurl equals url exactly.
+    // Returns false with an error text on a database error; a missing row writes nothing and
+    // is not an error (*found tells).
+    bool UpdateAccount(const QString& url, const QString& login, const QString& clearPassword,
+                       bool* found, QString* error);
+    // Every scripts row, for the checker.
+    std::optional<QList<TScriptRow>> Scripts(QString* error) const;
+
+private:
+    TDirectoryStore();
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

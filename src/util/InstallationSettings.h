@@ -1,0 +1,21 @@
+#pragma once
+// Values an installation supplies in ExeFolder/inkrider.ini, section [Installation].
+
+#include <QString>
+
+struct TInstallationSettings {
+    QString SettingsPassPhrase;
+    QString MemberAreaDirectoryUrl;
+    QString MemberAreaSubmitUrl;
+    QString ButtonEntryDirectoryUrl;
+    QString NoAccountDirectoryURL;
+    QString LiveUpdateBaseURL;
+};
+
+inline constexpr const char* InstallationFileName = "inkrider.ini";
+// Built-in pass phrase of the brand settings file, used when the installation names none.
+inline constexpr const char* DefaultSettingsPassPhrase = "quillraven";
+
+// Reads folder/inkrider.ini; a missing file or key gives the built-in default (empty where
+// there is none).
+TInstallationSettings LoadInstallationSettings(const QString& folder);

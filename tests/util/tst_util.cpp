@@ -1,0 +1,254 @@
+// Text helpers, the tagged text format, Windows-1252, document files and the INI reader.
+#include "DefaultBrowser.h"
+#include "Delay.h"
+#include "DocumentText.h"
+#include "IniFile.h"
+#include "InstallationSettings.h"
+#include "TaggedText.h"
+#include "TestEnvironment.h"
+#include "TextHelpers.h"
+#include "Windows1252.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class TestUtil : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void taggedReader_data();
+    void taggedReader();
+    void formatTaggedLine();
+    void documentText_data();
+    void documentText();
+    void splitToList_data();
+    void splitToList();
+    void decodeHexEscapes_data();
+    void decodeHexEscapes();
+    void asciiFolding();
+    void windows1252RoundTrip();
+    void utf8OrWindows1252();
+    void atomicWriteKeepsOldFileOnFailure();
+    void delayKeepsEventsFlowing();
+    void defaultBrowserRefusesNonWebAddresses_data();
+    void defaultBrowserRefusesNonWebAddresses();
+    void iniFileAndInstallationSettings();
+};
+
+// Each row: document, tag names to read in order (comma-separated), expected values ("|"-joined).
+void TestUtil::taggedReader_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("tags");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("any letter case") << "<%%title%%>x<%%/TITLE%%>" << "Title" << "x";
+    QTest::newRow("reader never moves back")
+        << "<%%A%%>1<%%/A%%><%%B%%>2<%%/B%%>" << "B,A" << "2|";
+    QTest::newRow("missing tag keeps position") << "<%%A%%>1<%%/A%%>" << "X,A" << "|1";
+    QTest::newRow("no closing tag continues after opening")
+        << "<%%A%%>1<%%B%%>2<%%/B%%>" << "A,B" << "|2";
+    QTest::newRow("empty value") << "<%%A%%><%%/A%%><%%B%%>b<%%/B%%>" << "A,B" << "|b";
+    QTest::newRow("value kept exactly")
+        << "<%%A%%>  a <b> \r\nline<%%/A%%>" << "A" << "  a <b> \r\nline";
+    QTest::newRow("non-ASCII letters compare exactly")
+        << QString::fromUtf8("<%%\u00e9%%>v<%%/\u00c9%%>") << QString::fromUtf8("\u00e9") << "";
+}
+
+void TestUtil::taggedReader() {
+    QFETCH(QString, document);
+    QFETCH(QString, tags);
+    QFETCH(QString, values);
+    TaggedTextReader reader(document);
+    QStringList got;
+    for (const QString& tag : tags.split(QLatin1Char(',')))
+        got << reader.ExtractTaggedValue(tag);
+    QCOMPARE(got.join(QLatin1Char('|')), values);
+}
+
+void TestUtil::formatTaggedLine() {
+    QCOMPARE(FormatTaggedLine(QStringLiteral("Title"), QStringLiteral("My first article")),
+             QStringLiteral("<%%Title%%>My first article<%%/Title%%>"));
+}
+
+void TestUtil::documentText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << "a\r\nb\r\n";
+    QTest::newRow("lone LF") << QByteArray("a\nb") << "a\r\nb\r\n";
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << "a\r\nb\r\n";
+    QTest::newRow("empty lines kept") << QByteArray("a\n\n\nb") << "a\r\n\r\n\r\nb\r\n";
+    QTest::newRow("NUL ends the text") << QByteArray("a\nb\0c\nd", 7) << "a\r\nb\r\n";
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("Windows-1252 bytes") << QByteArray("caf\xe9 \x80") << QString::fromUtf8("café €\r\n");
+    QTest::newRow("UTF-8 bytes") << QByteArray("caf\xc3\xa9 \xe2\x82\xac") << QString::fromUtf8("café €\r\n");
+}
+
+void TestUtil::documentText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const TFileText read = ReadDocumentFile(path);
+    QVERIFY2(read.Error.isEmpty(), qPrintable(read.Error));
+    QCOMPARE(read.Text, text);
+    QVERIFY(ReadDocumentFile(dir.filePath(QStringLiteral("absent"))).Missing);
+}
+
+void TestUtil::splitToList_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::newRow("two") << "a^b" << QStringList{"a", "b"};
+    QTest::newRow("inner empty stays") << "a^^b" << QStringList{"a", "", "b"};
+    QTest::newRow("trailing empty dropped") << "a^" << QStringList{"a"};
+    QTest::newRow("leading empty stays") << "^a" << QStringList{"", "a"};
+    QTest::newRow("separator alone") << "^" << QStringList{""};
+    QTest::newRow("empty text") << "" << QStringList{};
+    QTest::newRow("blanks kept") << " a ^ b " << QStringList{" a ", " b "};
+}
+
+void TestUtil::splitToList() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    QCOMPARE(SplitToList(Separator::Caret, text), pieces);
+}
+
+void TestUtil::decodeHexEscapes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decoded");
+    QTest::newRow("example") << "A$41$2f" << "A" "A/";
+    QTest::newRow("one digit at the end") << "$4" << QString(QChar(4));
+    QTest::newRow("bad digit drops everything") << "ab$G1" << "";
+    QTest::newRow("final lone dollar") << "abc$" << "";
+    QTest::newRow("tag brackets") << "$3Cb$3Ex$3C/b$3E" << "<b>x</b>";
+    QTest::newRow("high byte is Windows-1252") << "$80$E9" << QString::fromUtf8("€é");
+    QTest::newRow("no escapes") << "plain text" << "plain text";
+    QTest::newRow("sign inside hex digits") << "$+1" << "";
+}
+
+void TestUtil::decodeHexEscapes() {
+    QFETCH(QString, text);
+    QFETCH(QString, decoded);
+    QCOMPARE(DecodeHexEscapes(text), decoded);
+}
+
+void TestUtil::asciiFolding() {
+    const QString accented = QString::fromUtf8("\u00c9T\u00c9");
+    QCOMPARE(AsciiLower(accented), QString::fromUtf8("\u00c9t\u00c9"));
+    QVERIFY(SameTextAscii(QStringLiteral("Art_Body"), QStringLiteral("ART_BODY")));
+    QVERIFY(!SameTextAscii(QString::fromUtf8("\u00e9"), QString::fromUtf8("\u00c9")));
+    QCOMPARE(IndexOfAscii(QStringLiteral("xxLoGiN"), QStringLiteral("login")), 2);
+    QVERIFY(!ContainsAscii(QStringLiteral("abc"), QString()));
+    QCOMPARE(TrimText(QStringLiteral("\r\n\t a b \x01\n")), QStringLiteral("a b"));
+}
+
+void TestUtil::windows1252RoundTrip() {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = FromWindows1252(all);
+    bool fit = false;
+    QCOMPARE(ToWindows1252(text, &fit), all);
+    QVERIFY(fit);
+    QCOMPARE(text.at(0x80), QChar(0x20AC));
+    ToWindows1252(QString::fromUtf8("\u4e2d"), &fit);
+    QVERIFY(!fit);
+}
+
+void TestUtil::utf8OrWindows1252() {
+    const QString mixed = QString::fromUtf8("caf\u00e9 \u4e2d");
+    QCOMPARE(EncodeDocumentText(mixed), mixed.toUtf8());
+    QCOMPARE(EncodeDocumentText(QString::fromUtf8("caf\u00e9")), QByteArray("caf\xe9"));
+    QCOMPARE(DecodeUtf8OrWindows1252(mixed.toUtf8()), mixed);
+}
+
+void TestUtil::atomicWriteKeepsOldFileOnFailure() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.dat"));
+    QCOMPARE(WriteFileAtomically(path, "first"), QString());
+    QCOMPARE(WriteFileAtomically(path, "second"), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("second"));
+    file.close();
+    // A folder that cannot be written: the error is reported and the old content stays.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool root = QFileInfo(dir.path()).isWritable();
+    const QString error = WriteFileAtomically(path, "third");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!root)
+        QVERIFY(!error.isEmpty());
+    QVERIFY(!WriteFileAtomically(dir.filePath(QStringLiteral("no/such/folder/x")), "x").isEmpty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("second"));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() == 1); // no temporary left behind
+}
+
+void TestUtil::delayKeepsEventsFlowing() {
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    DelayWithMessages(300);
+    QVERIFY(clock.elapsed() >= 300);
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    clock.restart();
+    DelayWithMessages(-5);
+    QVERIFY(clock.elapsed() < 200);
+}
+
+void TestUtil::defaultBrowserRefusesNonWebAddresses_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("http") << "http://example.com/a?b=1" << true;
+    QTest::newRow("https upper case") << "HTTPS://example.com/" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("file") << "file:///bin/sh" << false;
+    QTest::newRow("local path") << "/usr/bin/xterm" << false;
+    QTest::newRow("windows program") << "C:\\Windows\\system32\\calc.exe" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("no host") << "http:///x" << false;
+}
+
+void TestUtil::defaultBrowserRefusesNonWebAddresses() {
+    QFETCH(QString, url);
+    QFETCH(bool, opened);
+    QStringList started;
+    SetBrowserOpenerForTesting([&started](const QString& u) {
+        started << u;
+        return true;
+    });
+    QCOMPARE(OpenInDefaultBrowser(url), opened);
+    QCOMPARE(started.size(), opened ? 1 : 0);
+    SetBrowserOpenerForTesting({});
+}
+
+void TestUtil::iniFileAndInstallationSettings() {
+    const TIniFile ini = TIniFile::FromText(
+        QStringLiteral("; comment\r\n[APPLICATION]\r\nName = Inkrider\nVersion=2,5,1\n[other]\nName=x\n"));
+    QCOMPARE(ini.Value(QStringLiteral("application"), QStringLiteral("NAME")), QStringLiteral("Inkrider"));
+    QCOMPARE(ini.Value(QStringLiteral("APPLICATION"), QStringLiteral("Version")), QStringLiteral("2,5,1"));
+    QVERIFY(!ini.Contains(QStringLiteral("APPLICATION"), QStringLiteral("Missing")));
+
+    QTemporaryDir dir;
+    TInstallationSettings defaults = LoadInstallationSettings(dir.path());
+    QCOMPARE(defaults.SettingsPassPhrase, QString::fromLatin1(DefaultSettingsPassPhrase));
+    QVERIFY(defaults.NoAccountDirectoryURL.isEmpty());
+    QFile file(dir.filePath(QStringLiteral("inkrider.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Installation]\r\nNoAccountDirectoryURL=http://a.example/x,y\r\nSettingsPassPhrase=abc\r\n");
+    file.close();
+    const TInstallationSettings set = LoadInstallationSettings(dir.path());
+    QCOMPARE(set.NoAccountDirectoryURL, QStringLiteral("http://a.example/x,y"));
+    QCOMPARE(set.SettingsPassPhrase, QStringLiteral("abc"));
+}
+
+INKRIDER_TEST_MAIN(TestUtil, QGuiApplication)
+#include "tst_util.moc"

@@ -1,6 +1,7 @@
 # Flags every target of the project shares, in one INTERFACE target.
 option(INKRIDER_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(INKRIDER_WERROR "Treat warnings as errors" OFF)
+option(INKRIDER_FUZZ "Build the libFuzzer targets (clang)" OFF)
 
 add_library(inkrider_common INTERFACE)
 target_compile_features(inkrider_common INTERFACE cxx_std_20)
@@ -9,6 +10,11 @@ target_compile_definitions(inkrider_common INTERFACE
     QT_DISABLE_DEPRECATED_BEFORE=0x060000)
 if(INKRIDER_WERROR)
     target_compile_options(inkrider_common INTERFACE -Werror)
+endif()
+if(INKRIDER_FUZZ)
+    # Coverage for the fuzzer and the sanitizers' checks in every library the targets link.
+    target_compile_options(inkrider_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(inkrider_common INTERFACE -fsanitize=address,undefined)
 endif()
 if(INKRIDER_SANITIZE)
     target_compile_options(inkrider_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,0 +1,162 @@
+#include "SettingsFile.h"
+
+#include "DocumentText.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <openssl/crypto.h>
+
+namespace {
+void Wipe(QByteArray& bytes) {
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
+void SetError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+} // namespace
+
+QByteArray PassPhraseBytes(const QString& passPhrase) {
+    return EncodeDocumentText(passPhrase);
+}
+
+QString DescribeCipherFailure(TCipherFailure failure) {
+    switch (failure) {
+    case TCipherFailure::None:
+        return {};
+    case TCipherFailure::BadPassPhrase:
+        return QStringLiteral("The pass phrase is longer than 128 bytes.");
+    case TCipherFailure::Truncated:
+        return QStringLiteral("The file is too short: it is truncated or not an encrypted file.");
+    case TCipherFailure::VerifierMismatch:
+        return QStringLiteral("Wrong pass phrase, or the file is damaged (password check failed).");
+    case TCipherFailure::MacMismatch:
+        return QStringLiteral("The file is damaged or was altered (authentication code mismatch).");
+    case TCipherFailure::ReadError:
+        return QStringLiteral("The file could not be read.");
+    case TCipherFailure::WriteError:
+        return QStringLiteral("The output could not be written.");
+    case TCipherFailure::CryptoError:
+        return QStringLiteral("The crypto library failed.");
+    }
+    return {};
+}
+
+TSettingsDecryption DecryptSettingsData(const QString& sourcePath, const QString& passPhrase) {
+    TSettingsDecryption result;
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        result.Failure = TCipherFailure::ReadError;
+        result.Error =
+            QStringLiteral("Cannot open file \"%1\". %2").arg(sourcePath, source.errorString());
+        return result;
+    }
+    QByteArray plain;
+    QBuffer target(&plain);
+    target.open(QIODevice::WriteOnly);
+    TEncryption cipher(PassPhraseBytes(passPhrase), SettingsBufferSize);
+    result.Verdict = cipher.DecryptStream(source, &target, source.size());
+    target.close();
+    if (result.Verdict) {
+        result.Plain = std::move(plain);
+    } else {
+        Wipe(plain);
+        result.Failure = cipher.LastFailure();
+        result.Error = DescribeCipherFailure(result.Failure);
+    }
+    return result;
+}
+
+QString EncryptSettingsData(const QByteArray& plain, const QString& targetPath,
+                            const QString& passPhrase) {
+    QByteArray input = plain;
+    QBuffer source(&input);
+    source.open(QIODevice::ReadOnly);
+    QByteArray encrypted;
+    QBuffer target(&encrypted);
+    target.open(QIODevice::WriteOnly);
+    TEncryption cipher(PassPhraseBytes(passPhrase), SettingsBufferSize);
+    const bool ok = cipher.EncryptStream(source, target);
+    source.close();
+    Wipe(input);
+    if (!ok)
+        return DescribeCipherFailure(cipher.LastFailure());
+    return WriteFileAtomically(targetPath, encrypted);
+}
+
+bool DecryptSettingsFile(const QString& sourcePath, const QString& targetPath,
+                         const QString& passPhrase, QString* error) {
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        SetError(
+            error,
+            QStringLiteral("Cannot open file \"%1\". %2").arg(sourcePath, source.errorString()));
+        return false;
+    }
+    QSaveFile target(targetPath);
+    target.setDirectWriteFallback(false);
+    if (!target.open(QIODevice::WriteOnly)) {
+        SetError(
+            error,
+            QStringLiteral("Cannot create file \"%1\". %2").arg(targetPath, target.errorString()));
+        return false;
+    }
+    // First pass checks the code without writing anything; only an authentic file is written.
+    TEncryption cipher(PassPhraseBytes(passPhrase), SettingsBufferSize);
+    bool verdict = cipher.DecryptStream(source, nullptr, source.size());
+    if (verdict)
+        verdict = source.seek(0) && cipher.DecryptStream(source, &target, source.size());
+    if (!verdict) {
+        target.cancelWriting();
+        // The target is left empty rather than holding an older or partial plain text.
+        const QString emptied = WriteFileAtomically(targetPath, QByteArray());
+        SetError(error, DescribeCipherFailure(cipher.LastFailure()) +
+                            (emptied.isEmpty() ? QString() : QLatin1Char(' ') + emptied));
+        return false;
+    }
+    if (!target.commit()) {
+        SetError(
+            error,
+            QStringLiteral("Cannot write file \"%1\". %2").arg(targetPath, target.errorString()));
+        return false;
+    }
+    SetError(error, QString());
+    return true;
+}
+
+bool EncryptSettingsFile(const QString& sourcePath, const QString& targetPath,
+                         const QString& passPhrase, QString* error) {
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        SetError(
+            error,
+            QStringLiteral("Cannot open file \"%1\". %2").arg(sourcePath, source.errorString()));
+        return false;
+    }
+    QSaveFile target(targetPath);
+    target.setDirectWriteFallback(false);
+    if (!target.open(QIODevice::WriteOnly)) {
+        SetError(
+            error,
+            QStringLiteral("Cannot create file \"%1\". %2").arg(targetPath, target.errorString()));
+        return false;
+    }
+    TEncryption cipher(PassPhraseBytes(passPhrase), SettingsBufferSize);
+    if (!cipher.EncryptStream(source, target)) {
+        target.cancelWriting();
+        SetError(error, DescribeCipherFailure(cipher.LastFailure()));
+        return false;
+    }
+    if (!target.commit()) {
+        SetError(
+            error,
+            QStringLiteral("Cannot write file \"%1\". %2").arg(targetPath, target.errorString()));
+        return false;
+    }
+    SetError(error, QString());
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "ArticleFields.h"
+
+const QStringList& ArticleCategories() {
+    static const QStringList categories = {
+        QStringLiteral("Arts & Entertainment"),
+        QStringLiteral("Business"),
+        QStringLiteral("Communications"),
+        QStringLiteral("Computers"),
+        QStringLiteral("Diseases & Illness"),
+        QStringLiteral("Fashions"),
+        QStringLiteral("Finance"),
+        QStringLiteral("Food & Beverage"),
+        QStringLiteral("Health & Fitness"),
+        QStringLiteral("Home & Family"),
+        QStringLiteral("Internet Business"),
+        QStringLiteral("Politics"),
+        QStringLiteral("Product Reviews"),
+        QStringLiteral("Recreation & Sport"),
+        QStringLiteral("Reference & Education"),
+        QStringLiteral("Self Improvement"),
+        QStringLiteral("Society"),
+        QStringLiteral("Travels & Leisure"),
+        QStringLiteral("Writing & Speaking"),
+    };
+    return categories;
+}
+
+QString TArticleFields::CategoryName() const {
+    const QStringList& categories = ArticleCategories();
+    if (Category < 0 || Category >= categories.size())
+        return {};
+    return categories.at(Category);
+}

@@ -1,0 +1,110 @@
+#include "ArticleFile.h"
+
+#include "DocumentText.h"
+#include "TaggedText.h"
+#include "UserMessages.h"
+
+#include <utility>
+
+namespace {
+// Memo texts arrive with LF (or CR LF, or CR); the file holds CR LF. Copies runs between line
+// breaks in one go: this runs on every keystroke over the whole article.
+QString WithCrLf(const QString& text) {
+    QString result;
+    result.reserve(text.size() + text.size() / 16);
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        result.append(data + runStart, i - runStart);
+        result.append(QLatin1String("\r\n"));
+        if (c == u'\r' && i + 1 < size && data[i + 1].unicode() == u'\n')
+            ++i;
+        runStart = i + 1;
+    }
+    if (runStart == 0)
+        return text;
+    result.append(data + runStart, size - runStart);
+    return result;
+}
+
+int CategoryIndex(const QString& value) {
+    bool ok = false;
+    const int index = value.toInt(&ok);
+    // Outside the box's entries nothing could be chosen; the first entry is the sound default.
+    if (!ok || index < 0 || index >= ArticleCategories().size())
+        return 0;
+    return index;
+}
+} // namespace
+
+TArticleLoad LoadArticle(const QString& path) {
+    TArticleLoad result;
+    const TFileText file = ReadDocumentFile(path);
+    if (file.Missing) {
+        result.Ok = true;
+        result.Missing = true;
+        return result;
+    }
+    if (!file.Error.isEmpty()) {
+        result.Error = file.Error;
+        return result;
+    }
+    TaggedTextReader reader(file.Text);
+    TArticleFields& f = result.Fields;
+    f.Title = reader.ExtractTaggedValue(QStringLiteral("Title"));
+    f.Keywords = reader.ExtractTaggedValue(QStringLiteral("Keywords"));
+    f.Author = reader.ExtractTaggedValue(QStringLiteral("Author"));
+    f.URL = reader.ExtractTaggedValue(QStringLiteral("URL"));
+    f.Category = CategoryIndex(reader.ExtractTaggedValue(QStringLiteral("Category")));
+    f.Summary = reader.ExtractTaggedValue(QStringLiteral("Summary"));
+    f.Body = reader.ExtractTaggedValue(QStringLiteral("Body"));
+    f.ResourceBox = reader.ExtractTaggedValue(QStringLiteral("ResourceBox"));
+    f.Email = reader.ExtractTaggedValue(QStringLiteral("Email"));
+    result.Ok = true;
+    return result;
+}
+
+QByteArray FormatArticle(const TArticleFields& fields) {
+    QString text;
+    text.reserve(fields.Summary.size() + fields.Body.size() + fields.ResourceBox.size() +
+                 (fields.Summary.size() + fields.Body.size() + fields.ResourceBox.size()) / 16 +
+                 512);
+    auto line = [&text](const char* tag, const QString& value) {
+        text += FormatTaggedLine(QLatin1String(tag), value);
+        text += QLatin1String("\r\n");
+    };
+    line("Title", WithCrLf(fields.Title));
+    line("Keywords", WithCrLf(fields.Keywords));
+    line("Author", WithCrLf(fields.Author));
+    line("URL", WithCrLf(fields.URL));
+    line("Category", QString::number(fields.Category));
+    line("Summary", WithCrLf(fields.Summary));
+    line("Body", WithCrLf(fields.Body));
+    line("ResourceBox", WithCrLf(fields.ResourceBox));
+    line("Email", WithCrLf(fields.Email));
+    return EncodeDocumentText(text);
+}
+
+QString SaveArticle(const QString& path, const TArticleFields& fields) {
+    return WriteFileAtomically(path, FormatArticle(fields));
+}
+
+TArticleSaver::TArticleSaver(QString path, TUserMessages* messages)
+    : FPath(std::move(path)), FMessages(messages) {}
+
+bool TArticleSaver::Save(const TArticleFields& fields) {
+    FLastError = SaveArticle(FPath, fields);
+    if (FLastError.isEmpty()) {
+        FFailing = false;
+        return true;
+    }
+    const bool firstFailure = !FFailing;
+    FFailing = true;
+    if (firstFailure && FMessages)
+        FMessages->Warning(FLastError);
+    return false;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The article file: ExeFolder + "article.dat", nine tagged values in field order, CR LF line ends.
+// Windows-1252 while every character fits, UTF-8 otherwise; both are read back.
+
+#include "ArticleFields.h"
+
+#include <QString>
+
+class TUserMessages;
+
+inline constexpr const char* ArticleFileName = "article.dat";
+
+struct TArticleLoad {
+    bool Ok = false;      // false only when an existing file could not be read
+    bool Missing = false; // no file yet: the article starts empty
+    TArticleFields Fields;
+    QString Error;
+};
+
+// Reads the nine values in field order with a forward-only reader: a tag that is missing or
+// stands before one already read gives an empty value; a category that is not a number from 0
+// to 18 gives 0. The window puts the values into its controls one by one in the same order.
+TArticleLoad LoadArticle(const QString& path);
+
+// The file's bytes for these fields (line breaks of the texts written as CR LF).
+QByteArray FormatArticle(const TArticleFields& fields);
+
+// Replaces the file as a whole; returns an error text, empty on success.
+QString SaveArticle(const QString& path, const TArticleFields& fields);
+
+// Saves on every change of the article. A failing save is reported once, when a run of failures
+// begins, not at every keystroke; the next change simply tries again.
+class TArticleSaver {
+public:
+    TArticleSaver(QString path, TUserMessages* messages);
+
+    bool Save(const TArticleFields& fields);
+    bool Failing() const { return FFailing; }
+    const QString& LastError() const { return FLastError; }
+    const QString& Path() const { return FPath; }
+
+private:
+    QString FPath;
+    TUserMessages* FMessages;
+    bool FFailing = false;
+    QString FLastError;
+};

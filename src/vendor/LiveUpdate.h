@@ -1,0 +1,71 @@
+#pragma once
+// The live update: fetch the vendor's update descriptor, compare versions, ask the user twice
+// and hand over to the separate updater program.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class THttpClient;
+class TUserMessages;
+
+inline constexpr const char* UpdateDescriptorName = "mainappupdate.inf";
+// Largest descriptor accepted; the real one is a few lines.
+inline constexpr qint64 MaxDescriptorBytes = 64 * 1024;
+
+// The updater's file name on this platform, expected in the installation folder.
+QString UpdaterFileName();
+
+// HTTP GET of url into fileName. Any earlier file of that name is removed first, and a failed
+// download leaves no file behind. At most maxBytes are accepted (< 0: no limit); *aborted
+// tells whether THttpClient::Disconnect ended it.
+bool DownloadToFile(THttpClient& http, const QString& url, const QString& fileName,
+                    qint64 maxBytes = -1, bool* aborted = nullptr);
+
+// A version text as a decimal number with a point, whatever the user's locale; nothing for
+// an empty or malformed text.
+std::optional<double> ParseVersionNumber(const QString& text);
+
+struct TLiveUpdateSettings {
+    QString Folder;            // installation folder (ExeFolder)
+    QString LiveUpdateBaseURL; // empty: no update server configured
+    QString AppVersion;
+};
+// Settings for an installation folder: the base URL from its inkrider.ini.
+TLiveUpdateSettings LiveUpdateSettingsFor(const QString& folder, const QString& appVersion);
+
+// Starts a program with an argument list, no shell; true when it started.
+using TProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+bool StartDetachedProcess(const QString& program, const QStringList& arguments);
+
+enum class TUpdateOutcome {
+    NoUpdate, // no descriptor, no usable version, or not newer
+    Declined, // the user declined the offer
+    UpdaterMissing,
+    Postponed,      // the user cancelled the hand-over question
+    StartFailed,    // the updater did not start; the application goes on
+    UpdaterStarted, // the updater runs and the main window was asked to close
+    Cancelled,      // the download was ended by Disconnect (the window is closing)
+};
+
+class TLiveUpdate {
+public:
+    TLiveUpdate(THttpClient& http, TUserMessages& messages, TLiveUpdateSettings settings,
+                std::function<void()> closeMainWindow, TProcessStarter starter = {});
+
+    TUpdateOutcome CheckForUpdate(bool silent);
+
+    static QString NoUpdatesMessage();
+    static QString UpdaterMissingMessage();
+    static QString UpdaterStartFailedMessage();
+    static QString OfferQuestion(const QString& version);
+    static QString HandOverQuestion();
+
+private:
+    THttpClient& FHttp;
+    TUserMessages& FMessages;
+    TLiveUpdateSettings FSettings;
+    std::function<void()> FCloseMainWindow;
+    TProcessStarter FStarter;
+};

@@ -1,0 +1,96 @@
+#include "NewsProtocol.h"
+
+#include "TextHelpers.h"
+#include "Windows1252.h"
+
+namespace {
+const QString SuccessMarker = QString(Separator::Macron) + QStringLiteral("OK");
+}
+
+std::optional<TNewsTier> SelectNewsTier(const TVendorBrand& brand) {
+    TNewsTier tier;
+    if (brand.BranderType == QLatin1String("Master"))
+        tier = {QStringLiteral("BM"), brand.MasterPublID, brand.MasterNewsBaseURL};
+    else if (brand.BranderType == QLatin1String("Platinum"))
+        tier = {QStringLiteral("BP"), brand.PlatinumPublID, brand.PlatinumNewsBaseURL};
+    else if (brand.BranderType == QLatin1String("Gold"))
+        tier = {QStringLiteral("BG"), brand.GoldPublID, brand.GoldNewsBaseURL};
+    else
+        return std::nullopt;
+    if (tier.PublID.isEmpty())
+        return std::nullopt;
+    return tier;
+}
+
+QString NewsBaseUrlFor(const TVendorBrand& brand, const QString& tierCode) {
+    if (tierCode == QLatin1String("BM"))
+        return brand.MasterNewsBaseURL;
+    if (tierCode == QLatin1String("BP"))
+        return brand.PlatinumNewsBaseURL;
+    if (tierCode == QLatin1String("BG"))
+        return brand.GoldNewsBaseURL;
+    return {};
+}
+
+QString NewsEndpoint(const QString& baseUrl, const QString& page) {
+    if (baseUrl.endsWith(QLatin1Char('/')))
+        return baseUrl + page;
+    return baseUrl + QLatin1Char('/') + page;
+}
+
+QString NewsReplyText(const QByteArray& body) {
+    return TrimText(FromWindows1252(body));
+}
+
+bool IsNewsSuccess(const QString& reply) {
+    return reply.contains(QLatin1String("OK"));
+}
+
+QString NewsErrorMessage(const QString& reply, bool detailsRequest) {
+    if (reply.isEmpty())
+        return QStringLiteral("There is a trouble accessing the news site. Contact your provider.");
+    if (reply == QLatin1String("CONNECTIONFAIL"))
+        return QStringLiteral("There is a trouble in the settings file on the news site.");
+    if (reply == QLatin1String("INVALIDUSER"))
+        return QStringLiteral("There is a trouble with the Publisher Id. Contact your provider.");
+    if (reply == QLatin1String("INVALIDPRODUCT"))
+        return QStringLiteral(
+            "There is a trouble with the product validation. Contact your provider.");
+    if (detailsRequest && reply == QLatin1String("INVALIDNEWS"))
+        return QStringLiteral("There is a trouble with this news. Contact your provider.");
+    return {};
+}
+
+QStringList ParseNewsList(const QString& reply) {
+    QStringList records;
+    for (const QString& piece : SplitToList(Separator::Macron, reply))
+        if (!piece.isEmpty() && piece != QLatin1String("OK"))
+            records.append(piece);
+    return records;
+}
+
+TNewestNews ParseLastNewsCode(const QString& reply) {
+    QString rest = reply;
+    rest.remove(SuccessMarker);
+    if (rest == QLatin1String("OK"))
+        return {};
+    const QStringList fields = SplitToList(Separator::Caret, rest);
+    return {fields.value(0), fields.value(1)};
+}
+
+QString ParseNewsDetails(const QString& reply) {
+    QString rest = reply;
+    rest.remove(SuccessMarker);
+    return DecodeHexEscapes(rest);
+}
+
+TNewsRecord SplitNewsRecord(const QString& record) {
+    const QStringList fields = SplitToList(Separator::Caret, record);
+    return {fields.value(0), fields.value(1), fields.value(2)};
+}
+
+qint64 NewsIdValue(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? value : 0;
+}

@@ -1,0 +1,54 @@
+#include "VendorServices.h"
+
+#include "UserMessages.h"
+
+TVendorServices::TVendorServices(TVendorBrand brand, TLiveUpdateSettings update,
+                                 TUserMessages& messages, TVendorCallbacks callbacks)
+    : FMessages(messages), FCallbacks(std::move(callbacks)), FHttp(std::make_unique<THttpClient>()),
+      FNews(std::make_unique<TNewsClient>(*FHttp, messages, std::move(brand))),
+      FUpdate(std::make_unique<TLiveUpdate>(*FHttp, messages, std::move(update),
+                                            FCallbacks.CloseMainWindow, FCallbacks.StartProcess)) {}
+
+TVendorServices::~TVendorServices() = default;
+
+QString TVendorServices::NoNewsMessage() {
+    return QStringLiteral("There's no news for this application!");
+}
+
+QString TVendorServices::NoticeText(const QString& title) {
+    return QString::fromLatin1(NewsNoticeHeading) + QStringLiteral("\r\n") + title;
+}
+
+void TVendorServices::StartupCheck() {
+    QString newsId;
+    QString title;
+    if (FNews->GetBrandLastNewsCode(newsId, title, true)) {
+        const QString stored = FCallbacks.ReadLastNewsId ? FCallbacks.ReadLastNewsId() : QString();
+        if (NewsIdValue(newsId) > NewsIdValue(stored) && FCallbacks.ShowNewsNotice)
+            FCallbacks.ShowNewsNotice(NoticeText(title));
+    }
+    // The window may have closed during the news request; then nothing more is contacted.
+    if (FNews->LastRequestAborted())
+        return;
+    FUpdate->CheckForUpdate(true);
+}
+
+void TVendorServices::NewsButton() {
+    FNewsList.clear();
+    if (FNews->GetBrandNewsList(FNewsList) && !FNewsList.isEmpty()) {
+        if (FCallbacks.ShowNewsWindow)
+            FCallbacks.ShowNewsWindow();
+        return;
+    }
+    if (FNews->LastRequestAborted())
+        return;
+    FMessages.Information(NoNewsMessage());
+}
+
+TUpdateOutcome TVendorServices::CheckForUpdate(bool silent) {
+    return FUpdate->CheckForUpdate(silent);
+}
+
+void TVendorServices::Disconnect() {
+    FHttp->Disconnect();
+}

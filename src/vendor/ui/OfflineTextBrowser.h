@@ -1,0 +1,14 @@
+#pragma once
+// An HTML display that never loads anything: no remote and no local resources, so a text from
+// the news service cannot reach the network or the user's files. Clicked links open in the
+// default browser.
+
+#include <QTextBrowser>
+
+class TOfflineTextBrowser : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit TOfflineTextBrowser(QWidget* parent = nullptr);
+
+    QVariant loadResource(int type, const QUrl& name) override;
+};

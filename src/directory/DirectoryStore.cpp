@@ -1,0 +1,299 @@
+#include "DirectoryStore.h"
+
+#include "DocumentText.h"
+#include "ExeFolder.h"
+#include "PasswordVault.h"
+#include "SqlScript.h"
+#include "Windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+#include <QVariant>
+#include <atomic>
+
+namespace {
+const QStringList AccountColumns = {QStringLiteral("acccode"), QStringLiteral("accurl"),
+                                    QStringLiteral("accemail"), QStringLiteral("accpassword"),
+                                    QStringLiteral("scrcode")};
+const QStringList ScriptColumns = {QStringLiteral("scrcode"),      QStringLiteral("scrlogfields"),
+                                   QStringLiteral("scrlogflags"),  QStringLiteral("scrsubmfields"),
+                                   QStringLiteral("scrsubmflags"), QStringLiteral("scrregflags")};
+
+// Every store gets a connection of its own, so two stores (or a test's second one) never share
+// or close each other's connection.
+QString NewConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("inkrider-directory-%1").arg(++counter);
+}
+
+// Closes and unregisters a connection when it leaves scope.
+class TConnection {
+public:
+    TConnection(const QString& path, QString* error) : FName(NewConnectionName()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
+        db.setDatabaseName(path);
+        if (!db.open())
+            *error = QStringLiteral("Cannot open the directory database \"%1\": %2")
+                         .arg(path, db.lastError().text());
+    }
+    ~TConnection() {
+        if (FName.isEmpty())
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(FName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(FName);
+    }
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+
+    QSqlDatabase Database() const { return QSqlDatabase::database(FName, false); }
+
+private:
+    QString FName;
+};
+
+// The file must be a database holding both tables with every column the system reads.
+bool CheckSchema(const QSqlDatabase& db, const QString& path, QString* error) {
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        *error = QStringLiteral("Cannot read the directory database \"%1\": %2")
+                     .arg(path, probe.lastError().text());
+        return false;
+    }
+    const std::pair<QString, const QStringList*> tables[] = {
+        {QStringLiteral("accounts"), &AccountColumns}, {QStringLiteral("scripts"), &ScriptColumns}};
+    for (const auto& [table, columns] : tables) {
+        const QSqlRecord record = db.record(table);
+        if (record.isEmpty()) {
+            *error =
+                QStringLiteral("The directory database \"%1\" has no table %2.").arg(path, table);
+            return false;
+        }
+        for (const QString& column : *columns)
+            if (record.indexOf(column) < 0) {
+                *error = QStringLiteral("The table %1 of the directory database \"%2\" has no "
+                                        "column %3.")
+                             .arg(table, path, column);
+                return false;
+            }
+    }
+    return true;
+}
+
+QString Text(const QSqlQuery& query, const QString& column) {
+    // A null or empty value reads as the empty text.
+    return query.value(column).toString();
+}
+
+// Builds the database from the seed under a temporary name and moves it into place only when
+// every statement ran, so a bad seed leaves no half-made database behind.
+bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* error) {
+    QFile seed(seedPath);
+    if (!seed.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read the directory seed \"%1\": %2")
+                     .arg(seedPath, seed.errorString());
+        return false;
+    }
+    const QStringList statements = SplitSqlStatements(DecodeUtf8OrWindows1252(seed.readAll()));
+
+    QTemporaryFile temp(dbPath + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+                     .arg(dbPath, temp.errorString());
+        return false;
+    }
+    temp.close(); // an empty file is an empty SQLite database
+    {
+        QString openError;
+        TConnection connection(temp.fileName(), &openError);
+        if (!openError.isEmpty()) {
+            *error = openError;
+            return false;
+        }
+        QSqlDatabase db = connection.Database();
+        if (!db.transaction()) {
+            *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+                         .arg(dbPath, db.lastError().text());
+            return false;
+        }
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            QSqlQuery query(db);
+            if (!query.exec(statements[i])) {
+                *error = QStringLiteral("The directory seed \"%1\" is not valid: statement %2 "
+                                        "failed: %3\n%4")
+                             .arg(seedPath)
+                             .arg(i + 1)
+                             .arg(query.lastError().text(), statements[i].left(200));
+                query.finish();
+                db.rollback();
+                return false;
+            }
+        }
+        if (!db.commit()) {
+            *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+                         .arg(dbPath, db.lastError().text());
+            db.rollback();
+            return false;
+        }
+        if (!CheckSchema(db, seedPath, error))
+            return false;
+    }
+    // A database that appeared meanwhile (another start at the same moment) is kept.
+    if (QFile::exists(dbPath))
+        return true;
+    if (!temp.rename(dbPath)) {
+        *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+                     .arg(dbPath, temp.errorString());
+        return false;
+    }
+    temp.setAutoRemove(false); // the file now carries the database's name
+    return true;
+}
+} // namespace
+
+struct TDirectoryStore::TImpl {
+    QString Path;
+    std::unique_ptr<TConnection> Connection;
+    QSqlDatabase Database() const { return Connection->Database(); }
+    QString QueryError(const QSqlQuery& query) const {
+        return QStringLiteral("Directory database error (%1): %2")
+            .arg(Path, query.lastError().text());
+    }
+};
+
+TDirectoryStore::TDirectoryStore() : FImpl(std::make_unique<TImpl>()) {}
+TDirectoryStore::~TDirectoryStore() = default;
+
+std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const QString& folder, QString* error) {
+    QString ignored;
+    QString& err = error ? *error : ignored;
+    err.clear();
+    const QString dbFolder = InFolder(folder, QStringLiteral("DB"));
+    const QString dbPath = InFolder(dbFolder, QStringLiteral("directory.db"));
+    const QString seedPath = InFolder(dbFolder, QStringLiteral("directory.sql"));
+
+    const QFileInfo dbInfo(dbPath);
+    if (!dbInfo.exists()) {
+        // Opening a missing file would create an empty database: only a seed may make one.
+        if (!QFileInfo::exists(seedPath)) {
+            err = QStringLiteral("The directory database \"%1\" is missing.").arg(dbPath);
+            return nullptr;
+        }
+        if (!CreateFromSeed(seedPath, dbPath, &err))
+            return nullptr;
+    } else if (!dbInfo.isFile()) {
+        err = QStringLiteral("The directory database \"%1\" is not a file.").arg(dbPath);
+        return nullptr;
+    }
+
+    std::unique_ptr<TDirectoryStore> store(new TDirectoryStore());
+    store->FImpl->Path = dbPath;
+    store->FImpl->Connection = std::make_unique<TConnection>(dbPath, &err);
+    if (!err.isEmpty())
+        return nullptr;
+    if (!CheckSchema(store->FImpl->Database(), dbPath, &err))
+        return nullptr;
+    return store;
+}
+
+std::optional<QStringList> TDirectoryStore::DirectoryUrls(QString* error) const {
+    QSqlQuery query(FImpl->Database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM accounts ORDER BY acccode"))) {
+        if (error)
+            *error = FImpl->QueryError(query);
+        return std::nullopt;
+    }
+    QStringList urls;
+    while (query.next())
+        urls.append(Text(query, QStringLiteral("accurl")));
+    return urls;
+}
+
+TDirectoryRowResult TDirectoryStore::DirectoryRow(const QString& url) const {
+    TDirectoryRowResult result;
+    QSqlQuery query(FImpl->Database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT * FROM accounts INNER JOIN scripts ON accounts.scrcode = "
+                                 "scripts.scrcode WHERE accurl = :url"));
+    query.bindValue(QStringLiteral(":url"), url);
+    if (!query.exec()) {
+        result.Error = FImpl->QueryError(query);
+        return result;
+    }
+    if (!query.next())
+        return result;
+    TDirectoryRow& row = result.Row;
+    row.acccode = Text(query, QStringLiteral("acccode"));
+    row.accurl = Text(query, QStringLiteral("accurl"));
+    row.accemail = Text(query, QStringLiteral("accemail"));
+    row.accpassword = Text(query, QStringLiteral("accpassword"));
+    row.scrcode = Text(query, QStringLiteral("scrcode"));
+    row.scrlogfields = Text(query, QStringLiteral("scrlogfields"));
+    row.scrlogflags = Text(query, QStringLiteral("scrlogflags"));
+    row.scrsubmfields = Text(query, QStringLiteral("scrsubmfields"));
+    row.scrsubmflags = Text(query, QStringLiteral("scrsubmflags"));
+    row.scrregflags = Text(query, QStringLiteral("scrregflags"));
+    result.Found = true;
+    return result;
+}
+
+bool TDirectoryStore::UpdateAccount(const QString& url, const QString& login,
+                                    const QString& clearPassword, bool* found, QString* error) {
+    if (found)
+        *found = false;
+    QString protectError;
+    const std::optional<QString> stored = ProtectPassword(clearPassword, &protectError);
+    if (!stored) {
+        // Never fall back to storing the password in clear.
+        if (error)
+            *error = QStringLiteral("The account of %1 was not saved: %2").arg(url, protectError);
+        return false;
+    }
+    QSqlQuery query(FImpl->Database());
+    // Only the first row with this address, as a lookup by address finds it.
+    query.prepare(QStringLiteral("UPDATE accounts SET accemail = :login, accpassword = :password "
+                                 "WHERE rowid = (SELECT rowid FROM accounts WHERE accurl = :url "
+                                 "LIMIT 1)"));
+    query.bindValue(QStringLiteral(":login"), login);
+    query.bindValue(QStringLiteral(":password"), *stored);
+    query.bindValue(QStringLiteral(":url"), url);
+    if (!query.exec()) {
+        if (error)
+            *error = FImpl->QueryError(query);
+        return false;
+    }
+    if (found)
+        *found = query.numRowsAffected() > 0;
+    return true;
+}
+
+std::optional<QList<TScriptRow>> TDirectoryStore::Scripts(QString* error) const {
+    QSqlQuery query(FImpl->Database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM scripts ORDER BY scrcode"))) {
+        if (error)
+            *error = FImpl->QueryError(query);
+        return std::nullopt;
+    }
+    QList<TScriptRow> scripts;
+    while (query.next()) {
+        TScriptRow row;
+        row.scrcode = Text(query, QStringLiteral("scrcode"));
+        row.scrlogfields = Text(query, QStringLiteral("scrlogfields"));
+        row.scrlogflags = Text(query, QStringLiteral("scrlogflags"));
+        row.scrsubmfields = Text(query, QStringLiteral("scrsubmfields"));
+        row.scrsubmflags = Text(query, QStringLiteral("scrsubmflags"));
+        row.scrregflags = Text(query, QStringLiteral("scrregflags"));
+        scripts.append(row);
+    }
+    return scripts;
+}

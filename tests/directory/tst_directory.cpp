@@ -1,0 +1,548 @@
+// The directory store on real SQLite files, its seed, and the password vault.
+#include "DirectoryFixture.h"
+#include "DirectoryStore.h"
+#include "PasswordVault.h"
+#include "SqlScript.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+
+namespace {
+const QStringList SampleRows = {
+    QStringLiteral(
+        "INSERT INTO scripts VALUES ('S1', 'user=%accemail%', 'flgurlweblog\u00ac/login', "
+        "'', '', 'flgurlwebreg\u00ac/register.php')"),
+    QStringLiteral("INSERT INTO accounts VALUES ('3', 'http://c.example', 'c@x', '', 'S1')"),
+    QStringLiteral("INSERT INTO accounts VALUES ('1', 'http://b.example', 'b@x', 'clearpw', 'S1')"),
+    QStringLiteral("INSERT INTO accounts VALUES ('2', 'http://a.example', NULL, NULL, 'S9')"),
+    QStringLiteral("INSERT INTO accounts VALUES ('4', 'http://q.example/?a=''1''', 'q', '', 'S1')"),
+};
+
+QStringList FolderEntries(const QString& path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+} // namespace
+
+class TestDirectory : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void vaultRoundTrip_data();
+    void vaultRoundTrip();
+    void vaultKeyFile();
+    void vaultClearAndEmptyValues();
+    void vaultRejects_data();
+    void vaultRejects();
+    void vaultOtherUsersKey();
+    void vaultUnusableKeyFolder();
+
+    void splitSql_data();
+    void splitSql();
+
+    void listsInAcccodeOrder();
+    void emptyTable();
+    void joinedRow();
+    void addressIsData_data();
+    void addressIsData();
+    void saveProtectsPassword();
+    void sharedScriptKeepsOwnLogins();
+    void saveWithoutRowWritesNothing();
+    void saveNeverStoresClearWhenVaultFails();
+    void twoStoresOnOneFile();
+
+    void openFailures_data();
+    void openFailures();
+    void missingDatabaseCreatesNothing();
+    void createsFromSeed();
+    void badSeedLeavesNoDatabase_data();
+    void badSeedLeavesNoDatabase();
+
+private:
+    std::unique_ptr<QTemporaryDir> FConfig;
+    std::unique_ptr<QTemporaryDir> FFolder;
+    QString Folder() const { return FFolder->path(); }
+    std::unique_ptr<TDirectoryStore> OpenSample();
+};
+
+void TestDirectory::init() {
+    FConfig = std::make_unique<QTemporaryDir>();
+    FFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(FConfig->isValid() && FFolder->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FConfig->path()));
+}
+
+std::unique_ptr<TDirectoryStore> TestDirectory::OpenSample() {
+    const QString made = MakeDirectoryDatabase(Folder(), SampleRows);
+    if (!made.isEmpty()) {
+        qWarning("%s", qPrintable(made));
+        return nullptr;
+    }
+    QString error;
+    auto store = TDirectoryStore::Open(Folder(), &error);
+    if (!store)
+        qWarning("%s", qPrintable(error));
+    return store;
+}
+
+void TestDirectory::vaultRoundTrip_data() {
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << "secret";
+    QTest::newRow("blanks and symbols") << " p@ss w0rd;'\"%_ ";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("p\u00e4ss\u20ac\u4f60\U0001F511");
+    QTest::newRow("looks protected") << "vault1:not-really";
+    QTest::newRow("long") << QString(1000, QLatin1Char('k'));
+}
+
+void TestDirectory::vaultRoundTrip() {
+    QFETCH(QString, password);
+    QString error;
+    const std::optional<QString> stored = ProtectPassword(password, &error);
+    QVERIFY2(stored, qPrintable(error));
+    QVERIFY(stored->startsWith(QStringLiteral("vault1:")));
+    QVERIFY(!stored->contains(password));
+    QVERIFY(IsProtectedPassword(*stored));
+    QCOMPARE(UnprotectPassword(*stored, &error), password);
+    QCOMPARE(error, QString());
+    // A fresh nonce each time: equal passwords do not give equal stored texts.
+    QVERIFY(*ProtectPassword(password) != *stored);
+}
+
+void TestDirectory::vaultKeyFile() {
+    const QString keyPath = FConfig->path() + QStringLiteral("/inkrider/vault.key");
+    QCOMPARE(VaultKeyPath(), keyPath);
+    QVERIFY(!QFileInfo::exists(keyPath));
+    QVERIFY(ProtectPassword(QStringLiteral("a")));
+    struct stat info {};
+    QCOMPARE(stat(QFile::encodeName(keyPath).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), 0600);
+    QCOMPARE(int(info.st_size), 32);
+    const QByteArray key = ReadFileBytes(keyPath);
+    // Later protects reuse the key; nothing else is left in the folder.
+    const std::optional<QString> second = ProtectPassword(QStringLiteral("b"));
+    QVERIFY(second);
+    QCOMPARE(ReadFileBytes(keyPath), key);
+    QCOMPARE(FolderEntries(FConfig->path() + QStringLiteral("/inkrider")),
+             QStringList{QStringLiteral("vault.key")});
+    QCOMPARE(UnprotectPassword(*second), QStringLiteral("b"));
+}
+
+void TestDirectory::vaultClearAndEmptyValues() {
+    QString error;
+    QCOMPARE(ProtectPassword(QString(), &error), std::optional<QString>(QString()));
+    QCOMPARE(UnprotectPassword(QString(), &error), QString());
+    QCOMPARE(UnprotectPassword(QStringLiteral("stored in clear"), &error),
+             QStringLiteral("stored in clear"));
+    QCOMPARE(error, QString());
+    // Neither an empty password nor a clear one needs a key.
+    QVERIFY(!QFileInfo::exists(VaultKeyPath()));
+}
+
+// Each row turns a good protected value into a bad one.
+void TestDirectory::vaultRejects_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("prefix only") << "prefix";
+    QTest::newRow("not base64") << "base64";
+    QTest::newRow("truncated") << "truncate";
+    QTest::newRow("flipped ciphertext byte") << "flip";
+    QTest::newRow("flipped tag byte") << "tag";
+}
+
+void TestDirectory::vaultRejects() {
+    QFETCH(QString, damage);
+    const std::optional<QString> stored = ProtectPassword(QStringLiteral("secret"));
+    QVERIFY(stored);
+    QByteArray sealed = QByteArray::fromBase64(stored->mid(7).toLatin1());
+    QString bad;
+    if (damage == QLatin1String("prefix")) {
+        bad = QStringLiteral("vault1:");
+    } else if (damage == QLatin1String("base64")) {
+        bad = QStringLiteral("vault1:***");
+    } else if (damage == QLatin1String("truncate")) {
+        bad = QStringLiteral("vault1:") + QString::fromLatin1(sealed.left(20).toBase64());
+    } else if (damage == QLatin1String("flip")) {
+        sealed[13] = char(sealed[13] ^ 1);
+        bad = QStringLiteral("vault1:") + QString::fromLatin1(sealed.toBase64());
+    } else {
+        sealed[sealed.size() - 1] = char(sealed[sealed.size() - 1] ^ 0x80);
+        bad = QStringLiteral("vault1:") + QString::fromLatin1(sealed.toBase64());
+    }
+    QString error;
+    QCOMPARE(UnprotectPassword(bad, &error), QString());
+    QVERIFY(!error.isEmpty());
+}
+
+void TestDirectory::vaultOtherUsersKey() {
+    const std::optional<QString> stored = ProtectPassword(QStringLiteral("secret"));
+    QVERIFY(stored);
+    QTemporaryDir other;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(other.path()));
+    QString error;
+    QCOMPARE(UnprotectPassword(*stored, &error), QString()); // no key at all
+    QVERIFY(error.contains(QStringLiteral("key")));
+    QVERIFY(ProtectPassword(QStringLiteral("other"))); // makes the other user's key
+    QCOMPARE(UnprotectPassword(*stored, &error), QString());
+    QVERIFY(error.contains(QStringLiteral("cannot be unprotected")));
+}
+
+void TestDirectory::vaultUnusableKeyFolder() {
+    // A file where the key's folder should be: no key can be made or read.
+    QFile blocker(FConfig->path() + QStringLiteral("/inkrider"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    QVERIFY(!ProtectPassword(QStringLiteral("secret"), &error));
+    QVERIFY(!error.isEmpty());
+
+    // A key of the wrong size is reported, not used.
+    QVERIFY(QFile::remove(blocker.fileName()));
+    QVERIFY(QDir().mkpath(blocker.fileName()));
+    QFile shortKey(VaultKeyPath());
+    QVERIFY(shortKey.open(QIODevice::WriteOnly));
+    shortKey.write("short");
+    shortKey.close();
+    QVERIFY(!ProtectPassword(QStringLiteral("secret"), &error));
+    QVERIFY(error.contains(QStringLiteral("damaged")));
+}
+
+void TestDirectory::splitSql_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("two statements")
+        << "CREATE TABLE t (a);\nINSERT INTO t VALUES (1);\n"
+        << QStringList{"CREATE TABLE t (a)", "INSERT INTO t VALUES (1)"};
+    QTest::newRow("last without semicolon")
+        << "SELECT 1; SELECT 2" << QStringList{"SELECT 1", "SELECT 2"};
+    QTest::newRow("semicolons in quotes")
+        << "INSERT INTO t VALUES ('a;b', \"c;d\", `e;f`, [g;h]);"
+        << QStringList{"INSERT INTO t VALUES ('a;b', \"c;d\", `e;f`, [g;h])"};
+    QTest::newRow("doubled quote") << "INSERT INTO t VALUES ('it''s; fine');"
+                                   << QStringList{"INSERT INTO t VALUES ('it''s; fine')"};
+    QTest::newRow("comments dropped")
+        << "-- seed; of the demo\nSELECT 1; /* a; b */ SELECT 2; -- end;"
+        << QStringList{"SELECT 1", "SELECT 2"};
+    QTest::newRow("comment marks inside quotes kept")
+        << "INSERT INTO t VALUES ('--x', '/*y*/');"
+        << QStringList{"INSERT INTO t VALUES ('--x', '/*y*/')"};
+    QTest::newRow("empty statements skipped") << " ; ;\n;" << QStringList{};
+    QTest::newRow("unclosed quote runs to the end")
+        << "SELECT 'a; SELECT 2;" << QStringList{"SELECT 'a; SELECT 2;"};
+}
+
+void TestDirectory::splitSql() {
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    QCOMPARE(SplitSqlStatements(script), statements);
+}
+
+void TestDirectory::listsInAcccodeOrder() {
+    auto store = OpenSample();
+    QVERIFY(store);
+    QString error;
+    const std::optional<QStringList> urls = store->DirectoryUrls(&error);
+    QVERIFY2(urls, qPrintable(error));
+    QCOMPARE(*urls, (QStringList{"http://b.example", "http://a.example", "http://c.example",
+                                 "http://q.example/?a='1'"}));
+}
+
+void TestDirectory::emptyTable() {
+    QCOMPARE(MakeDirectoryDatabase(Folder(), {}), QString());
+    QString error;
+    auto store = TDirectoryStore::Open(Folder(), &error);
+    QVERIFY2(store, qPrintable(error));
+    const std::optional<QStringList> urls = store->DirectoryUrls(&error);
+    QVERIFY(urls);
+    QVERIFY(urls->isEmpty());
+    QVERIFY(!store->DirectoryRow(QStringLiteral("http://b.example")).Found);
+}
+
+void TestDirectory::joinedRow() {
+    auto store = OpenSample();
+    QVERIFY(store);
+    const TDirectoryRowResult row = store->DirectoryRow(QStringLiteral("http://b.example"));
+    QCOMPARE(row.Error, QString());
+    QVERIFY(row.Found);
+    QCOMPARE(row.Row.acccode, QStringLiteral("1"));
+    QCOMPARE(row.Row.accurl, QStringLiteral("http://b.example"));
+    QCOMPARE(row.Row.accemail, QStringLiteral("b@x"));
+    QCOMPARE(row.Row.accpassword, QStringLiteral("clearpw"));
+    QCOMPARE(row.Row.scrcode, QStringLiteral("S1"));
+    QCOMPARE(row.Row.scrlogfields, QStringLiteral("user=%accemail%"));
+    QCOMPARE(row.Row.scrlogflags, QString::fromUtf8("flgurlweblog\u00ac/login"));
+    QCOMPARE(row.Row.scrsubmfields, QString());
+    QCOMPARE(row.Row.scrregflags, QString::fromUtf8("flgurlwebreg\u00ac/register.php"));
+
+    // Listed, but without a script row the join finds nothing.
+    const TDirectoryRowResult orphan = store->DirectoryRow(QStringLiteral("http://a.example"));
+    QCOMPARE(orphan.Error, QString());
+    QVERIFY(!orphan.Found);
+
+    QString error;
+    const auto scripts = store->Scripts(&error);
+    QVERIFY(scripts);
+    QCOMPARE(scripts->size(), 1);
+    QCOMPARE(scripts->first().scrregflags, QString::fromUtf8("flgurlwebreg\u00ac/register.php"));
+}
+
+// Each row: an address looked up, and whether it must find a row.
+void TestDirectory::addressIsData_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("quote trick") << "x' OR '1'='1" << false;
+    QTest::newRow("statement break") << "'; DELETE FROM accounts; --" << false;
+    QTest::newRow("LIKE wildcards") << "http://%" << false;
+    QTest::newRow("case differs") << "HTTP://B.EXAMPLE" << false;
+    QTest::newRow("trailing blank") << "http://b.example " << false;
+    QTest::newRow("quotes in a stored address") << "http://q.example/?a='1'" << true;
+}
+
+void TestDirectory::addressIsData() {
+    QFETCH(QString, address);
+    QFETCH(bool, found);
+    auto store = OpenSample();
+    QVERIFY(store);
+    const TDirectoryRowResult row = store->DirectoryRow(address);
+    QCOMPARE(row.Error, QString());
+    QCOMPARE(row.Found, found);
+    bool updated = true;
+    QString error;
+    QVERIFY2(store->UpdateAccount(address, QStringLiteral("new"), QString(), &updated, &error),
+             qPrintable(error));
+    QCOMPARE(updated, found);
+    // Nothing else was touched, and every row is still there.
+    QCOMPARE(store->DirectoryUrls(&error)->size(), 4);
+    QCOMPARE(
+        ReadAccountColumn(Folder(), QStringLiteral("http://b.example"), QStringLiteral("accemail")),
+        QStringLiteral("b@x"));
+}
+
+void TestDirectory::saveProtectsPassword() {
+    auto store = OpenSample();
+    QVERIFY(store);
+    // Stored in clear, read unchanged.
+    QCOMPARE(
+        UnprotectPassword(store->DirectoryRow(QStringLiteral("http://b.example")).Row.accpassword),
+        QStringLiteral("clearpw"));
+
+    bool found = false;
+    QString error;
+    QVERIFY(store->UpdateAccount(QStringLiteral("http://b.example"), QStringLiteral("me@x"),
+                                 QStringLiteral("n3w-secret"), &found, &error));
+    QVERIFY(found);
+    const QString stored = ReadAccountColumn(Folder(), QStringLiteral("http://b.example"),
+                                             QStringLiteral("accpassword"));
+    QVERIFY(IsProtectedPassword(stored));
+    QCOMPARE(UnprotectPassword(stored), QStringLiteral("n3w-secret"));
+    const TDirectoryRowResult row = store->DirectoryRow(QStringLiteral("http://b.example"));
+    QCOMPARE(row.Row.accemail, QStringLiteral("me@x"));
+    QCOMPARE(UnprotectPassword(row.Row.accpassword), QStringLiteral("n3w-secret"));
+    store.reset();
+    QVERIFY(!ReadFileBytes(Folder() + QStringLiteral("/DB/directory.db")).contains("n3w-secret"));
+
+    // An empty password stays empty.
+    store = TDirectoryStore::Open(Folder(), &error);
+    QVERIFY(store->UpdateAccount(QStringLiteral("http://b.example"), QStringLiteral("me@x"),
+                                 QString(), &found, &error));
+    QCOMPARE(store->DirectoryRow(QStringLiteral("http://b.example")).Row.accpassword, QString());
+}
+
+void TestDirectory::sharedScriptKeepsOwnLogins() {
+    auto store = OpenSample();
+    QVERIFY(store);
+    bool found = false;
+    QString error;
+    QVERIFY(store->UpdateAccount(QStringLiteral("http://c.example"), QStringLiteral("c-login"),
+                                 QStringLiteral("c-pass"), &found, &error));
+    const TDirectoryRowResult b = store->DirectoryRow(QStringLiteral("http://b.example"));
+    const TDirectoryRowResult c = store->DirectoryRow(QStringLiteral("http://c.example"));
+    QVERIFY(b.Found && c.Found);
+    QCOMPARE(b.Row.scrcode, c.Row.scrcode);
+    QCOMPARE(b.Row.accemail, QStringLiteral("b@x"));
+    QCOMPARE(UnprotectPassword(b.Row.accpassword), QStringLiteral("clearpw"));
+    QCOMPARE(c.Row.accemail, QStringLiteral("c-login"));
+    QCOMPARE(UnprotectPassword(c.Row.accpassword), QStringLiteral("c-pass"));
+}
+
+void TestDirectory::saveWithoutRowWritesNothing() {
+    auto store = OpenSample();
+    QVERIFY(store);
+    const QByteArray before = ReadFileBytes(Folder() + QStringLiteral("/DB/directory.db"));
+    bool found = true;
+    QString error;
+    QVERIFY(store->UpdateAccount(QStringLiteral("http://nowhere.example"), QStringLiteral("x"),
+                                 QStringLiteral("y"), &found, &error));
+    QVERIFY(!found);
+    QCOMPARE(error, QString());
+    QCOMPARE(ReadFileBytes(Folder() + QStringLiteral("/DB/directory.db")), before);
+
+    // An account without a script row is still saved: the update needs no join.
+    QVERIFY(store->UpdateAccount(QStringLiteral("http://a.example"), QStringLiteral("a-login"),
+                                 QString(), &found, &error));
+    QVERIFY(found);
+    QCOMPARE(
+        ReadAccountColumn(Folder(), QStringLiteral("http://a.example"), QStringLiteral("accemail")),
+        QStringLiteral("a-login"));
+}
+
+void TestDirectory::saveNeverStoresClearWhenVaultFails() {
+    auto store = OpenSample();
+    QVERIFY(store);
+    QFile blocker(FConfig->path() + QStringLiteral("/inkrider"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    bool found = true;
+    QString error;
+    QVERIFY(!store->UpdateAccount(QStringLiteral("http://b.example"), QStringLiteral("new"),
+                                  QStringLiteral("typed-secret"), &found, &error));
+    QVERIFY(error.contains(QStringLiteral("http://b.example")));
+    QVERIFY(!error.contains(QStringLiteral("typed-secret")));
+    QCOMPARE(ReadAccountColumn(Folder(), QStringLiteral("http://b.example"),
+                               QStringLiteral("accpassword")),
+             QStringLiteral("clearpw"));
+    QCOMPARE(
+        ReadAccountColumn(Folder(), QStringLiteral("http://b.example"), QStringLiteral("accemail")),
+        QStringLiteral("b@x"));
+}
+
+void TestDirectory::twoStoresOnOneFile() {
+    auto first = OpenSample();
+    QVERIFY(first);
+    QString error;
+    auto second = TDirectoryStore::Open(Folder(), &error);
+    QVERIFY2(second, qPrintable(error));
+    bool found = false;
+    QVERIFY(second->UpdateAccount(QStringLiteral("http://c.example"), QStringLiteral("two"),
+                                  QString(), &found, &error));
+    second.reset(); // closing one leaves the other working
+    QCOMPARE(first->DirectoryRow(QStringLiteral("http://c.example")).Row.accemail,
+             QStringLiteral("two"));
+}
+
+// Each row: what stands at DB/directory.db, and a word the error must contain.
+void TestDirectory::openFailures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("not a database") << "garbage"
+                                    << "Cannot read";
+    QTest::newRow("a folder") << "folder"
+                              << "not a file";
+    QTest::newRow("no scripts table") << "noscripts"
+                                      << "no table scripts";
+    QTest::newRow("column missing") << "nocolumn"
+                                    << "no column accpassword";
+}
+
+void TestDirectory::openFailures() {
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    const QString dbPath = Folder() + QStringLiteral("/DB/directory.db");
+    QVERIFY(QDir().mkpath(Folder() + QStringLiteral("/DB")));
+    if (kind == QLatin1String("garbage")) {
+        QFile file(dbPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'z'));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(dbPath));
+    } else if (kind == QLatin1String("noscripts")) {
+        QCOMPARE(MakeDirectoryDatabase(Folder(), {QString::fromLatin1(DirectorySchema[0])}, false),
+                 QString());
+    } else {
+        QCOMPARE(MakeDirectoryDatabase(
+                     Folder(),
+                     {QStringLiteral("CREATE TABLE accounts (acccode, accurl, accemail, scrcode)"),
+                      QString::fromLatin1(DirectorySchema[1])},
+                     false),
+                 QString());
+    }
+    QString error;
+    QVERIFY(!TDirectoryStore::Open(Folder(), &error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QVERIFY(error.contains(dbPath));
+}
+
+void TestDirectory::missingDatabaseCreatesNothing() {
+    QString error;
+    QVERIFY(!TDirectoryStore::Open(Folder(), &error));
+    QVERIFY(error.contains(QStringLiteral("missing")));
+    QVERIFY(FolderEntries(Folder()).isEmpty());
+
+    QVERIFY(QDir().mkpath(Folder() + QStringLiteral("/DB")));
+    QVERIFY(!TDirectoryStore::Open(Folder(), &error));
+    QVERIFY(FolderEntries(Folder() + QStringLiteral("/DB")).isEmpty());
+}
+
+void TestDirectory::createsFromSeed() {
+    QVERIFY(QDir().mkpath(Folder() + QStringLiteral("/DB")));
+    // Windows-1252 bytes for the separators, a comment and a quoted semicolon.
+    const QByteArray seed =
+        "-- demo directories\r\n"
+        "CREATE TABLE accounts (acccode TEXT, accurl TEXT, accemail TEXT, accpassword TEXT, "
+        "scrcode TEXT);\r\n"
+        "CREATE TABLE scripts (scrcode TEXT, scrlogfields TEXT, scrlogflags TEXT, "
+        "scrsubmfields TEXT, scrsubmflags TEXT, scrregflags TEXT);\r\n"
+        "INSERT INTO scripts VALUES ('S1', 'a=%x%\xa7"
+        "b=%y%', 'flgokweblog\xacWelcome; back', "
+        "'', '', 'flgurlwebreg\xac/join');\r\n"
+        "INSERT INTO accounts VALUES ('2', 'http://two.example', '', '', 'S1');\r\n"
+        "INSERT INTO accounts VALUES ('1', 'http://one.example', 'me', 'pw', 'S1');\r\n";
+    QFile file(Folder() + QStringLiteral("/DB/directory.sql"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(seed);
+    file.close();
+
+    QString error;
+    auto store = TDirectoryStore::Open(Folder(), &error);
+    QVERIFY2(store, qPrintable(error));
+    QCOMPARE(*store->DirectoryUrls(&error),
+             (QStringList{"http://one.example", "http://two.example"}));
+    const TDirectoryRowResult row = store->DirectoryRow(QStringLiteral("http://one.example"));
+    QVERIFY(row.Found);
+    QCOMPARE(row.Row.scrlogfields, QString::fromUtf8("a=%x%\u00a7b=%y%"));
+    QCOMPARE(row.Row.scrlogflags, QString::fromUtf8("flgokweblog\u00acWelcome; back"));
+    QCOMPARE(FolderEntries(Folder() + QStringLiteral("/DB")),
+             (QStringList{"directory.db", "directory.sql"}));
+
+    // From now on the database is used as it is; the seed no longer matters.
+    bool found = false;
+    QVERIFY(store->UpdateAccount(QStringLiteral("http://two.example"), QStringLiteral("kept"),
+                                 QString(), &found, &error));
+    store.reset();
+    store = TDirectoryStore::Open(Folder(), &error);
+    QVERIFY(store);
+    QCOMPARE(store->DirectoryRow(QStringLiteral("http://two.example")).Row.accemail,
+             QStringLiteral("kept"));
+}
+
+void TestDirectory::badSeedLeavesNoDatabase_data() {
+    QTest::addColumn<QByteArray>("seed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("syntax error late")
+        << QByteArray(QByteArray(DirectorySchema[0]) + ";\n" + DirectorySchema[1] +
+                      ";\nINSERT INTO accounts VALUES ('1', 'u', '', '', 'S');\nINSERT INTO;\n")
+        << "statement 4";
+    QTest::newRow("missing table")
+        << QByteArray(QByteArray(DirectorySchema[0]) + ";\n") << "no table scripts";
+    QTest::newRow("empty seed") << QByteArray() << "no table accounts";
+}
+
+void TestDirectory::badSeedLeavesNoDatabase() {
+    QFETCH(QByteArray, seed);
+    QFETCH(QString, expected);
+    QVERIFY(QDir().mkpath(Folder() + QStringLiteral("/DB")));
+    QFile file(Folder() + QStringLiteral("/DB/directory.sql"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(seed);
+    file.close();
+    QString error;
+    QVERIFY(!TDirectoryStore::Open(Folder(), &error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QCOMPARE(FolderEntries(Folder() + QStringLiteral("/DB")),
+             QStringList{QStringLiteral("directory.sql")});
+}
+
+INKRIDER_TEST_MAIN(TestDirectory, QCoreApplication)
+#include "tst_directory.moc"

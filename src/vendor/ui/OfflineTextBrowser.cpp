@@ -2,7 +2,21 @@
 
 #include "DefaultBrowser.h"
 
+#include <QTextDocument>
+
+namespace {
+// The document itself would still read local files when the view declines a resource.
+class TOfflineDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+} // namespace
+
 TOfflineTextBrowser::TOfflineTextBrowser(QWidget* parent) : QTextBrowser(parent) {
+    setDocument(new TOfflineDocument(this));
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setUndoRedoEnabled(false);

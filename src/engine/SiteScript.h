@@ -5,6 +5,7 @@
 #include <QString>
 
 struct TDirectoryRow;
+struct TDirectoryRowResult;
 
 struct TSiteScript {
     QString accurl, accemail, accpassword; // password in clear text
@@ -35,8 +36,10 @@ struct TScriptFault {
     QString Describe() const;
 };
 
-QList<TScriptFault> CheckFieldsString(const QString& scrcode, const QString& column, const QString& text);
-QList<TScriptFault> CheckFlagsString(const QString& scrcode, const QString& column, const QString& text);
+QList<TScriptFault> CheckFieldsString(const QString& scrcode, const QString& column,
+                                      const QString& text);
+QList<TScriptFault> CheckFlagsString(const QString& scrcode, const QString& column,
+                                     const QString& text);
 QList<TScriptFault> CheckCategoriesFile(const QString& path);
 
 struct TSiteScriptLoad {
@@ -49,3 +52,11 @@ struct TSiteScriptLoad {
 // every marker, the pen name and the directory's category; checks the script data first.
 TSiteScriptLoad ReadSiteScript(const TDirectoryRow& row, const QString& penName,
                                const QString& categoryName, const QString& folder);
+// The same for the store's answer: a database error or a row without a script is a failed
+// directory, never a run on the previous directory's script.
+TSiteScriptLoad ReadSiteScript(const TDirectoryRowResult& result, const QString& penName,
+                               const QString& categoryName, const QString& folder);
+
+// Where a loaded directory starts: accurl + the login page path (step 1), or accurl + the
+// submission page path when the script names no login page (step 3).
+QString DirectoryStartAddress(const TSiteScript& script, int* submitStep);

@@ -1,0 +1,247 @@
+#include "FormFiller.h"
+
+#include "TextHelpers.h"
+
+namespace {
+using TKind = TPageAction::TKind;
+
+// Forms searched by name: the first six only.
+constexpr int FormsSearchedByName = 6;
+
+const QString AgreeOption = QStringLiteral("Yes, I Agree");
+
+bool Matches(const QString& pageText, const QString& name) {
+    return SameTextAscii(pageText, name);
+}
+
+QString OptionKey(const QString& text) {
+    return TrimText(AsciiLower(text));
+}
+
+struct TFieldEntry {
+    QString Name;
+    QString Placeholder;
+};
+
+// Entries without a placeholder carry nothing to fill; the loader refuses such scripts.
+QList<TFieldEntry> FieldEntries(const QString& fields) {
+    QList<TFieldEntry> entries;
+    for (const QString& entry : SplitToList(Separator::Section, fields)) {
+        const QStringList pieces = SplitToList(Separator::Equals, entry);
+        if (pieces.size() >= 2)
+            entries.append({pieces.at(0), pieces.at(1)});
+    }
+    return entries;
+}
+
+TPageResult NotReadable() {
+    return {false, QStringLiteral("The page is not readable")};
+}
+
+TPageResult ApplyOn(TPage& page, const QList<TPageAction>& actions) {
+    if (actions.isEmpty())
+        return {true, {}};
+    return page.Apply(actions);
+}
+} // namespace
+
+QList<TPageAction> FillInputActions(const TPageSnapshot& page, const QString& name,
+                                    const QString& value) {
+    QList<TPageAction> actions;
+    for (const TPageElement& input : page.Inputs) {
+        if (Matches(input.Name, name)) {
+            TPageAction action{TKind::SetInputValue, input.Index};
+            action.Value = value;
+            actions.append(action);
+        }
+    }
+    return actions;
+}
+
+QList<TPageAction> FillTextAreaActions(const TPageSnapshot& page, const QString& name,
+                                       const QString& value) {
+    for (const TPageElement& area : page.TextAreas) {
+        if (Matches(area.Name, name) || Matches(area.Id, name)) {
+            TPageAction action{TKind::SetTextAreaValue, area.Index};
+            action.Value = value;
+            return {action};
+        }
+    }
+    return {};
+}
+
+QList<TPageAction> SelectOptionActions(const TPageSnapshot& page, const QString& listName,
+                                       const QString& text) {
+    const QString wanted = OptionKey(text);
+    for (const TPageElement& list : page.Selects) {
+        if (!Matches(list.Name, listName))
+            continue;
+        for (qsizetype i = 0; i < list.OptionTexts.size(); ++i) {
+            if (OptionKey(list.OptionTexts.at(i)) == wanted) {
+                TPageAction action{TKind::SelectOption, list.Index};
+                action.Option = int(i);
+                return {action};
+            }
+        }
+    }
+    return {};
+}
+
+QList<TPageAction> SetCheckBoxActions(const TPageSnapshot& page, const QString& name,
+                                      bool checked) {
+    QList<TPageAction> actions;
+    for (const TPageElement& input : page.Inputs) {
+        if (Matches(input.Name, name) || Matches(input.Id, name)) {
+            TPageAction action{TKind::SetChecked, input.Index};
+            action.Checked = checked;
+            actions.append(action);
+        }
+    }
+    return actions;
+}
+
+QList<TPageAction> ClickInputActions(const TPageSnapshot& page, const QString& nameOrId) {
+    for (const TPageElement& input : page.Inputs) {
+        if (Matches(input.Name, nameOrId) || Matches(input.Id, nameOrId))
+            return {TPageAction{TKind::ClickInput, input.Index}};
+    }
+    return {};
+}
+
+namespace {
+TPageAction SubmitAction(int form) {
+    TPageAction action{TKind::SubmitForm};
+    action.Form = form;
+    return action;
+}
+
+// A spec that starts with a digit and reads whole as an integer names a form by index.
+std::optional<int> SpecFormIndex(const QString& spec) {
+    if (spec.isEmpty() || spec.at(0) < QLatin1Char('0') || spec.at(0) > QLatin1Char('9'))
+        return std::nullopt;
+    for (QChar c : spec) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int index = spec.toInt(&ok);
+    return ok ? std::optional<int>(index) : std::nullopt;
+}
+} // namespace
+
+QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& spec) {
+    if (spec.isEmpty())
+        return {};
+    if (const std::optional<int> index = SpecFormIndex(spec)) {
+        if (*index < page.FormNames.size())
+            return {SubmitAction(*index)};
+        return {};
+    }
+    if (spec.contains(QLatin1String("BTN"))) {
+        QString rest = spec;
+        rest.remove(QLatin1String("BTN"));
+        return ClickInputActions(page, rest);
+    }
+    // The spec is not folded: it has to be written in lower case to match letters.
+    const int searched = std::min<int>(FormsSearchedByName, int(page.FormNames.size()));
+    for (int i = 0; i < searched; ++i) {
+        if (AsciiLower(page.FormNames.at(i)).contains(spec))
+            return {SubmitAction(i)};
+    }
+    return {};
+}
+
+QList<TPageAction> LoginFormActions(const TPageSnapshot& page, const QString& fields,
+                                    const QString& login, const QString& password) {
+    QList<TPageAction> actions;
+    for (const TFieldEntry& entry : FieldEntries(fields)) {
+        if (entry.Placeholder == QLatin1String("%edtemail%"))
+            actions << FillInputActions(page, entry.Name, TrimText(login));
+        else if (entry.Placeholder == QLatin1String("%edtpassword%"))
+            actions << FillInputActions(page, entry.Name, TrimText(password));
+    }
+    return actions;
+}
+
+QList<TPageAction> SubmissionFormActions(const TPageSnapshot& page, const QString& penName,
+                                         const QString& fields, const TArticleFields& article,
+                                         const QString& directoryCategory) {
+    QList<TPageAction> actions;
+    for (const TFieldEntry& entry : FieldEntries(fields)) {
+        const QString& name = entry.Name;
+        const QString& p = entry.Placeholder;
+        if (p == QLatin1String("%cbxpenname%")) {
+            actions << SelectOptionActions(page, name, penName);
+        } else if (p == QLatin1String("%cbxcategory%")) {
+            actions << SelectOptionActions(page, name, directoryCategory);
+        } else if (p == QLatin1String("%edtarttitle%")) {
+            actions << FillTextAreaActions(page, name, article.Title)
+                    << FillInputActions(page, name, article.Title);
+        } else if (p == QLatin1String("%edtauthor%")) {
+            actions << FillInputActions(page, name, article.Author);
+        } else if (p == QLatin1String("%edturl%")) {
+            actions << FillInputActions(page, name, article.URL);
+        } else if (p == QLatin1String("%edtemail%")) {
+            actions << FillInputActions(page, name, article.Email);
+        } else if (p == QLatin1String("%edtartsummary%")) {
+            actions << FillInputActions(page, name, article.Summary)
+                    << FillTextAreaActions(page, name, article.Summary);
+        } else if (p == QLatin1String("%edtartbody%")) {
+            actions << FillTextAreaActions(page, name, article.Body);
+        } else if (p == QLatin1String("%edtresource%")) {
+            actions << FillTextAreaActions(page, name, article.ResourceBox);
+        } else if (p == QLatin1String("%edtkeywords%")) {
+            actions << FillInputActions(page, name, article.Keywords)
+                    << FillTextAreaActions(page, name, article.Keywords);
+        } else if (p == QLatin1String("%chkterms%")) {
+            actions << SetCheckBoxActions(page, name, true);
+        } else if (p == QLatin1String("%cbxterms1%")) {
+            actions << SelectOptionActions(page, name, AgreeOption);
+        }
+    }
+    return actions;
+}
+
+TPageResult FillLoginForm(TPage& page, const QString& fields, const QString& login,
+                          const QString& password) {
+    const std::optional<TPageSnapshot> snapshot = page.Snapshot();
+    if (!snapshot)
+        return NotReadable();
+    return ApplyOn(page, LoginFormActions(*snapshot, fields, login, password));
+}
+
+TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QString& fields,
+                               const TArticleFields& article, const QString& directoryCategory) {
+    const std::optional<TPageSnapshot> snapshot = page.Snapshot();
+    if (!snapshot)
+        return NotReadable();
+    return ApplyOn(page,
+                   SubmissionFormActions(*snapshot, penName, fields, article, directoryCategory));
+}
+
+bool SelectOption(TPage& page, const QString& listName, const QString& text) {
+    const std::optional<TPageSnapshot> snapshot = page.Snapshot();
+    if (!snapshot)
+        return false;
+    const QList<TPageAction> actions = SelectOptionActions(*snapshot, listName, text);
+    return !actions.isEmpty() && page.Apply(actions).Ok;
+}
+
+TPageResult SubmitForm(TPage& page, const QString& spec) {
+    const std::optional<TPageSnapshot> snapshot = page.Snapshot();
+    const bool button = !SpecFormIndex(spec) && spec.contains(QLatin1String("BTN"));
+    if (!snapshot)
+        return button ? NotReadable() : TPageResult{true, {}};
+    const TPageResult applied = ApplyOn(page, SubmitFormActions(*snapshot, spec));
+    // Sending by index or by name never fails the caller: an unsent form shows as no new page.
+    if (!button)
+        return {true, {}};
+    return applied;
+}
+
+TPageResult ClickInput(TPage& page, const QString& nameOrId) {
+    const std::optional<TPageSnapshot> snapshot = page.Snapshot();
+    if (!snapshot)
+        return NotReadable();
+    return ApplyOn(page, ClickInputActions(*snapshot, nameOrId));
+}

@@ -1,0 +1,180 @@
+#include "PageScripts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// The scripts run in an isolated world: the page's own scripts cannot replace the DOM methods
+// they use, and the token they stamp on the document stays invisible to the page. DOM methods
+// are called through their prototypes because a named element (an input called "submit", a
+// form called "forms") shadows the property of the same name.
+namespace {
+const char* const SnapshotSource = R"JS(
+(function (token) {
+    var doc = document;
+    var byTag = Document.prototype.getElementsByTagName;
+    var byTagIn = Element.prototype.getElementsByTagName;
+    var attr = Element.prototype.getAttribute;
+    var formsOf = Object.getOwnPropertyDescriptor(Document.prototype, 'forms').get;
+    function text(el, name) { var v = attr.call(el, name); return v === null ? '' : String(v); }
+    function element(el) { return { name: text(el, 'name'), id: text(el, 'id') }; }
+    doc.__inkriderToken = token;
+    var result = { inputs: [], textareas: [], selects: [], forms: [] };
+    var inputs = byTag.call(doc, 'input');
+    for (var i = 0; i < inputs.length; ++i) {
+        var input = element(inputs[i]);
+        input.type = String(inputs[i].type || '');
+        result.inputs.push(input);
+    }
+    var areas = byTag.call(doc, 'textarea');
+    for (var i = 0; i < areas.length; ++i)
+        result.textareas.push(element(areas[i]));
+    var selects = byTag.call(doc, 'select');
+    for (var i = 0; i < selects.length; ++i) {
+        var list = element(selects[i]);
+        list.options = [];
+        var options = byTagIn.call(selects[i], 'option');
+        for (var j = 0; j < options.length; ++j)
+            list.options.push(String(options[j].text));
+        result.selects.push(list);
+    }
+    var forms = formsOf.call(doc);
+    for (var i = 0; i < forms.length; ++i)
+        result.forms.push(text(forms[i], 'name'));
+    return result;
+})
+)JS";
+
+const char* const ApplySource = R"JS(
+(function (token, actions) {
+    var doc = document;
+    if (doc.__inkriderToken !== token)
+        return { ok: false, error: 'The page was replaced' };
+    var byTag = Document.prototype.getElementsByTagName;
+    var byTagIn = Element.prototype.getElementsByTagName;
+    var forms = Object.getOwnPropertyDescriptor(Document.prototype, 'forms').get.call(doc);
+    var inputs = byTag.call(doc, 'input');
+    var areas = byTag.call(doc, 'textarea');
+    var selects = byTag.call(doc, 'select');
+    function changed(el) {
+        el.dispatchEvent(new Event('input', { bubbles: true }));
+        el.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+    var i = 0;
+    try {
+        for (; i < actions.length; ++i) {
+            var a = actions[i];
+            var el = null;
+            if (a.kind === 'input' || a.kind === 'checked' || a.kind === 'click') el = inputs[a.element];
+            else if (a.kind === 'textarea') el = areas[a.element];
+            else if (a.kind === 'select') el = selects[a.element];
+            else if (a.kind === 'submit') el = forms[a.form];
+            if (!el)
+                return { ok: false, error: 'Element ' + i + ' of the fill is no longer on the page' };
+            if (a.kind === 'input' || a.kind === 'textarea') {
+                el.value = a.value;
+                changed(el);
+            } else if (a.kind === 'checked') {
+                el.checked = a.checked;
+            } else if (a.kind === 'select') {
+                var option = byTagIn.call(el, 'option')[a.option];
+                if (!option)
+                    return { ok: false, error: 'Option ' + a.option + ' is no longer in the list' };
+                option.selected = true;
+            } else if (a.kind === 'click') {
+                HTMLElement.prototype.click.call(el);
+            } else if (a.kind === 'submit') {
+                HTMLFormElement.prototype.submit.call(el);
+            }
+        }
+    } catch (e) {
+        return { ok: false, error: 'Step ' + i + ' of the fill failed: ' + String(e) };
+    }
+    return { ok: true };
+})
+)JS";
+
+QString KindName(TPageAction::TKind kind) {
+    switch (kind) {
+    case TPageAction::TKind::SetInputValue:
+        return QStringLiteral("input");
+    case TPageAction::TKind::SetTextAreaValue:
+        return QStringLiteral("textarea");
+    case TPageAction::TKind::SetChecked:
+        return QStringLiteral("checked");
+    case TPageAction::TKind::SelectOption:
+        return QStringLiteral("select");
+    case TPageAction::TKind::ClickInput:
+        return QStringLiteral("click");
+    case TPageAction::TKind::SubmitForm:
+        return QStringLiteral("submit");
+    }
+    return {};
+}
+
+TPageElement ElementFromAnswer(const QVariant& value, int index) {
+    const QVariantMap map = value.toMap();
+    TPageElement element;
+    element.Index = index;
+    element.Name = map.value(QStringLiteral("name")).toString();
+    element.Id = map.value(QStringLiteral("id")).toString();
+    element.Type = map.value(QStringLiteral("type")).toString();
+    element.OptionTexts = map.value(QStringLiteral("options")).toStringList();
+    return element;
+}
+
+QList<TPageElement> ElementsFromAnswer(const QVariant& value) {
+    QList<TPageElement> elements;
+    const QVariantList list = value.toList();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        elements.append(ElementFromAnswer(list.at(i), int(i)));
+    return elements;
+}
+} // namespace
+
+QString SnapshotScript(quint64 token) {
+    return QString::fromUtf8(SnapshotSource) + QStringLiteral("(%1)").arg(token);
+}
+
+QString ApplyScript(quint64 token, const QList<TPageAction>& actions) {
+    QJsonArray list;
+    for (const TPageAction& action : actions) {
+        QJsonObject item;
+        item.insert(QStringLiteral("kind"), KindName(action.Kind));
+        item.insert(QStringLiteral("element"), action.Element);
+        item.insert(QStringLiteral("option"), action.Option);
+        item.insert(QStringLiteral("form"), action.Form);
+        item.insert(QStringLiteral("value"), action.Value);
+        item.insert(QStringLiteral("checked"), action.Checked);
+        list.append(item);
+    }
+    // JSON is a JavaScript literal: the values reach the page exactly, whatever they hold.
+    const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(ApplySource) + QStringLiteral("(%1, %2)").arg(token).arg(json);
+}
+
+QString MarkupScript() {
+    return QStringLiteral("(function () { var b = document.body; "
+                          "return b ? { markup: String(b.outerHTML) } : { markup: null }; })()");
+}
+
+std::optional<TPageSnapshot> SnapshotFromAnswer(const QVariant& answer) {
+    if (answer.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap map = answer.toMap();
+    TPageSnapshot snapshot;
+    snapshot.Inputs = ElementsFromAnswer(map.value(QStringLiteral("inputs")));
+    snapshot.TextAreas = ElementsFromAnswer(map.value(QStringLiteral("textareas")));
+    snapshot.Selects = ElementsFromAnswer(map.value(QStringLiteral("selects")));
+    snapshot.FormNames = map.value(QStringLiteral("forms")).toStringList();
+    return snapshot;
+}
+
+TPageResult ApplyResultFromAnswer(const QVariant& answer) {
+    if (answer.typeId() != QMetaType::QVariantMap)
+        return {false, QStringLiteral("The page gave no answer to the fill")};
+    const QVariantMap map = answer.toMap();
+    if (map.value(QStringLiteral("ok")).toBool())
+        return {true, {}};
+    return {false, map.value(QStringLiteral("error")).toString()};
+}

@@ -1,0 +1,399 @@
+// The main window's start-up, show, close and tray steps and the shell's handlers.
+#include "FMain.h"
+
+#include "DefaultBrowser.h"
+#include "MessageBox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+TfrmMain::TfrmMain(const QString& folder, QWidget* parent)
+    : QWidget(parent), FFolder(InFolder(folder, QString())) {
+    BuildComponents();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
+
+void TfrmMain::ConnectHandlers() {
+    connect(FC.bsSkinButton1, &QPushButton::clicked, this, &TfrmMain::bsSkinButton1Click);
+    connect(FC.btnMakeMoney, &QPushButton::clicked, this, &TfrmMain::btnMakeMoneyClick);
+    connect(FC.btnHelp, &QToolButton::clicked, this, &TfrmMain::btnHelpClick);
+    connect(FC.btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
+    connect(FC.btnSelectAll, &QPushButton::clicked, this, &TfrmMain::btnSelectAllClick);
+    connect(FC.btnClear, &QPushButton::clicked, this, &TfrmMain::btnClearClick);
+    connect(FC.prfWelcome, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { OpenLink(url.toString()); });
+    connect(FC.lblLink1URL, &QLabel::linkActivated, this, &TfrmMain::OpenLink);
+    connect(FC.lblLink2URL, &QLabel::linkActivated, this, &TfrmMain::OpenLink);
+    connect(FC.Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    connect(FC.ShowApplication1, &QAction::triggered, this, &TfrmMain::ShowApplication1Click);
+    connect(FC.Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
+    if (FC.bsTrayIcon1)
+        connect(FC.bsTrayIcon1, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger ||
+                        reason == QSystemTrayIcon::DoubleClick)
+                        ShowApplication1Click();
+                });
+}
+
+// ---- Start-up -----------------------------------------------------------------------------
+
+void TfrmMain::FormCreate() {
+    const QList<TStartupStep> steps = {
+        {QStringLiteral("PlaceGifBanner"), [this] { return PlaceGifBanner(); }},
+        {QStringLiteral("LoadBrandSettings"), [this] { return LoadBrandSettings(); }},
+        {QStringLiteral("EnableTimer1UnlessWelcome"),
+         [this] { return EnableTimer1UnlessWelcome(); }},
+        {QStringLiteral("CreateNewsList"), [this] { return CreateNewsList(); }},
+        {QStringLiteral("LoadArticle"),
+         [this] { return LoadArticle(InFolder(FFolder, QStringLiteral("article.dat"))); }},
+        {QStringLiteral("OpenDatabase"), [this] { return OpenDatabase(); }},
+        {QStringLiteral("FillDirectoryList"), [this] { return FillDirectoryList(); }},
+        {QStringLiteral("CreateSubmitQueue"), [this] { return CreateSubmitQueue(); }},
+    };
+    FFailedStartupSteps =
+        RunStartupSteps(steps, [this](const QString& error) { ShowError(error); });
+}
+
+TStepResult TfrmMain::PlaceGifBanner() {
+    FC.gifBanner->setGeometry(FC.imgBanner->geometry());
+    return {};
+}
+
+TStepResult TfrmMain::LoadBrandSettings() {
+    // Filled by the brand wiring: read dbsettings.dat and hand its values to ApplyBrand. A
+    // missing file changes nothing.
+    return {};
+}
+
+TStepResult TfrmMain::EnableTimer1UnlessWelcome() {
+    if (FWelcomeText.isEmpty())
+        FC.Timer1->start();
+    return {};
+}
+
+TStepResult TfrmMain::CreateNewsList() {
+    NewsList.clear();
+    return {};
+}
+
+TStepResult TfrmMain::LoadArticle(const QString& path) {
+    // Filled by the article wiring: read path into the nine article controls.
+    Q_UNUSED(path);
+    return {};
+}
+
+TStepResult TfrmMain::OpenDatabase() {
+    FDatabaseFolder = InFolder(FFolder, QStringLiteral("DB"));
+    // Filled by the directory wiring: open the directory store in FDatabaseFolder.
+    return {};
+}
+
+TStepResult TfrmMain::FillDirectoryList() {
+    // Filled by the directory wiring: the store's addresses in acccode order, to AddDirectories.
+    return {};
+}
+
+TStepResult TfrmMain::CreateSubmitQueue() {
+    SubmitQueue.clear();
+    SubmitRunning = false;
+    return {};
+}
+
+void TfrmMain::ShowError(const QString& text) {
+    FMessageBox->Error(text);
+}
+
+void TfrmMain::AddDirectories(const QStringList& urls) {
+    FC.lbxDirectories->addItems(urls);
+    FC.lbxDirectories->clearSelection();
+    FC.lbxDirectories->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+}
+
+// ---- Brand --------------------------------------------------------------------------------
+
+TStepResult TfrmMain::ApplyBrand(const TWindowBrand& brand) {
+    if (!brand.Caption.isEmpty()) {
+        setWindowTitle(brand.Caption);
+        if (FC.bsTrayIcon1)
+            FC.bsTrayIcon1->setToolTip(brand.Caption);
+    }
+    FC.btnNews->setVisible(brand.NewsButtonVisible);
+    FC.btnMakeMoney->setText(brand.MakeMoneyCaption.isEmpty() ? QStringLiteral("Make Money")
+                                                              : brand.MakeMoneyCaption);
+    FC.btnMakeMoney->setAccessibleName(FC.btnMakeMoney->text());
+    FAffiliateURL = brand.AffiliateURL;
+    FAppHelpURL = brand.AppHelpURL;
+    FWelcomeText = brand.WelcomeText;
+
+    FBannerClickURL = brand.BannerClickURL;
+    const Qt::CursorShape cursor =
+        FBannerClickURL.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor;
+    FC.imgBanner->setCursor(cursor);
+    FC.gifBanner->setCursor(cursor);
+    const TStepResult banner = LoadBanner(brand);
+
+    FC.panLinks->setVisible(brand.LinkPanelVisible);
+    SetLink(FC.lblLink1URL, brand.Link1Caption, brand.Link1URL);
+    SetLink(FC.lblLink2URL, brand.Link2Caption, brand.Link2URL);
+
+    if (!brand.StyleSheet.isEmpty())
+        setStyleSheet(brand.StyleSheet);
+    if (!brand.IconPath.isEmpty()) {
+        const QIcon icon(brand.IconPath);
+        if (!icon.isNull()) {
+            setWindowIcon(icon);
+            if (FC.bsTrayIcon1)
+                FC.bsTrayIcon1->setIcon(icon);
+        }
+    }
+    return banner;
+}
+
+TStepResult TfrmMain::LoadBanner(const TWindowBrand& brand) {
+    if (!brand.BannerPanelVisible || brand.BannerPicturePath.isEmpty()) {
+        FC.panBanner->setVisible(false);
+        return {};
+    }
+    FC.panBanner->setVisible(true);
+    if (brand.BannerAnimated) {
+        auto* movie = new QMovie(brand.BannerPicturePath, brand.BannerPictureFormat, FC.gifBanner);
+        if (!movie->isValid() || !movie->jumpToFrame(0)) {
+            const QString error = movie->lastErrorString();
+            delete movie;
+            FC.panBanner->setVisible(false);
+            return TStepResult::Failed(tr("The banner picture %1 cannot be shown: %2")
+                                           .arg(brand.BannerPicturePath, error));
+        }
+        delete FC.gifBannerMovie;
+        FC.gifBannerMovie = movie;
+        FC.gifBanner->setMovie(movie);
+        FC.gifBanner->resize(movie->currentPixmap().size());
+        FC.gifBanner->show();
+        FC.imgBanner->hide();
+        movie->start();
+        FC.panBanner->setFixedHeight(FC.gifBanner->height() + 10);
+    } else {
+        QImageReader reader(brand.BannerPicturePath, brand.BannerPictureFormat);
+        const QImage picture = reader.read();
+        if (picture.isNull()) {
+            FC.panBanner->setVisible(false);
+            return TStepResult::Failed(tr("The banner picture %1 cannot be shown: %2")
+                                           .arg(brand.BannerPicturePath, reader.errorString()));
+        }
+        FC.imgBanner->setPixmap(QPixmap::fromImage(picture));
+        FC.imgBanner->resize(picture.size());
+        FC.imgBanner->show();
+        FC.gifBanner->hide();
+        FC.panBanner->setFixedHeight(FC.imgBanner->height() + 10);
+    }
+    CenterBanner();
+    return {};
+}
+
+void TfrmMain::SetLink(QLabel* label, const QString& caption, const QString& url) {
+    label->setProperty("url", url);
+    label->setAccessibleName(caption);
+    label->setText(caption.isEmpty() ? QString()
+                                     : QStringLiteral("<a href=\"%1\">%2</a>")
+                                           .arg(url.toHtmlEscaped(), caption.toHtmlEscaped()));
+}
+
+// ---- Show and banner ----------------------------------------------------------------------
+
+void TfrmMain::FormShow() {
+    if (FWelcomeText.isEmpty()) {
+        // The welcome page is gone for good; the main page is the only one.
+        if (FC.stsWelcome) {
+            FC.pgcPrinc->removeWidget(FC.stsWelcome);
+            delete FC.stsWelcome;
+            FC.stsWelcome = nullptr;
+            FC.prfWelcome = nullptr;
+            FC.bsSkinButton1 = nullptr;
+        }
+    } else if (FC.prfWelcome) {
+        FC.prfWelcome->setHtml(FWelcomeText);
+        FC.bsSkinButton1->setFocus();
+    }
+    FC.pgcPrinc->setCurrentIndex(0);
+    CenterBanner();
+}
+
+QPoint TfrmMain::BannerTopLeft(QSize panel, QSize picture) {
+    return {panel.width() / 2 - picture.width() / 2, panel.height() / 2 - picture.height() / 2};
+}
+
+void TfrmMain::CenterBanner() {
+    FC.imgBanner->move(BannerTopLeft(FC.panBanner->size(), FC.imgBanner->size()));
+    FC.gifBanner->move(BannerTopLeft(FC.panBanner->size(), FC.gifBanner->size()));
+}
+
+void TfrmMain::FormResize() {
+    CenterBanner();
+}
+
+// ---- Handlers -----------------------------------------------------------------------------
+
+void TfrmMain::bsSkinButton1Click() {
+    FC.pgcPrinc->setCurrentWidget(FC.stsMain);
+    if (!FWelcomeText.isEmpty() && !FC.Timer1->isActive())
+        FC.Timer1->start();
+}
+
+void TfrmMain::imgBannerClick() {
+    if (!FBannerClickURL.isEmpty())
+        OpenInDefaultBrowser(FBannerClickURL);
+}
+
+void TfrmMain::gifBannerClick() {
+    imgBannerClick();
+}
+
+void TfrmMain::btnMakeMoneyClick() {
+    // An empty or non-web address is refused there: nothing starts.
+    OpenInDefaultBrowser(FAffiliateURL);
+}
+
+void TfrmMain::btnHelpClick() {
+    OpenInDefaultBrowser(FAppHelpURL);
+}
+
+void TfrmMain::btnAboutClick() {
+    if (Hooks.ShowAbout)
+        Hooks.ShowAbout(this);
+}
+
+void TfrmMain::btnSelectAllClick() {
+    FC.lbxDirectories->selectAll();
+}
+
+void TfrmMain::btnClearClick() {
+    FC.lbxDirectories->clearSelection();
+    FC.lbxDirectories->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+}
+
+void TfrmMain::OpenLink(const QString& url) {
+    OpenInDefaultBrowser(url);
+}
+
+void TfrmMain::Timer1Timer() {
+    FC.Timer1->stop();
+    if (Hooks.StartupCheck)
+        Hooks.StartupCheck();
+}
+
+// ---- Tray and closing ---------------------------------------------------------------------
+
+void TfrmMain::MinimiseToTray() {
+    hide();
+    FC.bsTrayIcon1->show();
+}
+
+void TfrmMain::ShowApplication1Click() {
+    if (FC.bsTrayIcon1)
+        FC.bsTrayIcon1->hide();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (isVisible())
+        FormShow(); // shown already: a restore all the same
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::Exit1Click() {
+    StopRequested = true;
+    QCoreApplication::processEvents();
+    close();
+}
+
+void TfrmMain::FormClose() {
+    if (FClosing)
+        return;
+    FClosing = true;
+    // First, so a handler waiting inside a run notices as soon as it resumes.
+    StopRequested = true;
+    if (Hooks.DisconnectHttp)
+        Hooks.DisconnectHttp();
+    if (FC.bsTrayIcon1)
+        FC.bsTrayIcon1->hide();
+    QCoreApplication::quit();
+}
+
+void TfrmMain::FormDestroy() {
+    NewsList.clear();
+    SubmitQueue.clear();
+}
+
+// ---- Events -------------------------------------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
+    const bool isMinimised = windowState() & Qt::WindowMinimized;
+    if (isMinimised && !wasMinimised && FC.bsTrayIcon1 && isVisible()) {
+        // Hiding inside the state change confuses some window managers: do it next.
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMinimized)
+                MinimiseToTray();
+        });
+    } else if (wasMinimised && !isMinimised && isVisible()) {
+        FormShow();
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FC.panBanner && event->type() == QEvent::Resize)
+        CenterBanner();
+    else if (event->type() == QEvent::MouseButtonRelease &&
+             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == FC.imgBanner)
+            imgBannerClick();
+        else if (watched == FC.gifBanner)
+            gifBannerClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}

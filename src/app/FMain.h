@@ -1,0 +1,128 @@
+#pragma once
+// TfrmMain: the main window and composition root. It holds the components, the state the run
+// and the vendor services share, the start-up, show and close steps and the shell's handlers.
+// The work itself lives in the core libraries, reached from here.
+
+#include "ExeFolder.h"
+#include "FMainComponents.h"
+#include "StartupSteps.h"
+#include "WindowBrand.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCloseEvent;
+
+// Calls into modules that plug into the window after it is built.
+struct TMainHooks {
+    std::function<void()> DisconnectHttp;          // closing: end any HTTP request at once
+    std::function<void(QWidget* owner)> ShowAbout; // "About": the about window, modal
+    std::function<void()> StartupCheck;            // Timer1: news check, then silent update check
+};
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // folder: the installation folder every file is read from (ExeFolder for the program).
+    explicit TfrmMain(const QString& folder = ExeFolder(), QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    const TMainComponents& Components() const { return FC; }
+    TMainHooks Hooks;
+
+    // Run state shared with the run control and the vendor services.
+    bool SubmitRunning = false;
+    bool StopRequested = false;
+    QStringList SubmitQueue;
+    QStringList NewsList;
+
+    QString Folder() const { return FFolder; }
+    QString DatabaseFolder() const { return FDatabaseFolder; }
+    QString WelcomeText() const { return FWelcomeText; }
+    QStringList FailedStartupSteps() const { return FFailedStartupSteps; }
+
+    // Shows the brand's values; a banner picture that does not load is reported, the rest
+    // still applies.
+    TStepResult ApplyBrand(const TWindowBrand& brand);
+    // Appends directory addresses to lbxDirectories, leaving none focused or selected.
+    void AddDirectories(const QStringList& urls);
+    // The standard error display.
+    void ShowError(const QString& text);
+
+    // Where a picture of size picture is placed to be centred in a panel of size panel;
+    // negative when the picture is the larger.
+    static QPoint BannerTopLeft(QSize panel, QSize picture);
+    void CenterBanner();
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    void FormDestroy();
+    void bsSkinButton1Click();
+    void imgBannerClick();
+    void gifBannerClick();
+    void btnMakeMoneyClick();
+    void btnHelpClick();
+    void btnAboutClick();
+    void btnSelectAllClick();
+    void btnClearClick();
+    void ShowApplication1Click();
+    void Exit1Click();
+    void Timer1Timer();
+
+    // Start-up steps, in their order.
+    TStepResult PlaceGifBanner();
+    TStepResult LoadBrandSettings();
+    TStepResult EnableTimer1UnlessWelcome();
+    TStepResult CreateNewsList();
+    TStepResult LoadArticle(const QString& path);
+    TStepResult OpenDatabase();
+    TStepResult FillDirectoryList();
+    TStepResult CreateSubmitQueue();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Layout (FMainLayout.cpp).
+    void BuildComponents();
+    QWidget* BuildWelcomePage();
+    QWidget* BuildMainPage();
+    QWidget* BuildToolBar();
+    QWidget* BuildBanner();
+    QWidget* BuildDirectoryGroup();
+    QWidget* BuildArticleGroup();
+    QWidget* BuildLogGroup();
+    QWidget* BuildLinkPanel();
+    void BuildStatusBar();
+    void BuildBrowser();
+    void BuildTimers();
+    void BuildTray();
+    void ConnectHandlers();
+
+    TStepResult LoadBanner(const TWindowBrand& brand);
+    void SetLink(QLabel* label, const QString& caption, const QString& url);
+    void OpenLink(const QString& url);
+    void MinimiseToTray();
+
+    TMainComponents FC;
+    std::unique_ptr<TMessageBox> FMessageBox;
+    QString FFolder;
+    QString FDatabaseFolder;
+    QString FWelcomeText;
+    QString FAffiliateURL;
+    QString FAppHelpURL;
+    QString FBannerClickURL;
+    QStringList FFailedStartupSteps;
+    bool FClosing = false;
+};

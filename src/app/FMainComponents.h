@@ -1,0 +1,103 @@
+#pragma once
+// The main window's components by the names the rest of the system uses. Every widget is owned
+// by its Qt parent; these are plain pointers for reaching them. Each widget's objectName is its
+// component name as well.
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMovie;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTextBrowser;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class QAction;
+class QWebEngineView;
+class QWidget;
+class TMessageBox;
+
+struct TMainComponents {
+    QStackedWidget* pgcPrinc = nullptr;
+    // Welcome page; gone (null) once a show finds no welcome text.
+    QWidget* stsWelcome = nullptr;
+    QTextBrowser* prfWelcome = nullptr;
+    QPushButton* bsSkinButton1 = nullptr;
+    QWidget* stsMain = nullptr;
+
+    // Tool bar.
+    QPushButton* btnSubmit = nullptr;
+    QPushButton* btnStop = nullptr;
+    QPushButton* btnMakeMoney = nullptr;
+    QPushButton* btnAbout = nullptr;
+    QToolButton* btnNews = nullptr;
+    QToolButton* btnUpdate = nullptr;
+    QToolButton* btnHelp = nullptr;
+
+    // Banner.
+    QWidget* panBanner = nullptr;
+    QLabel* imgBanner = nullptr;
+    QLabel* gifBanner = nullptr;
+    QMovie* gifBannerMovie = nullptr; // null until an animated banner is loaded
+
+    // Directories.
+    QSplitter* splDirectories = nullptr; // between the article and the directory groups
+    QGroupBox* grpDirectories = nullptr;
+    QListWidget* lbxDirectories = nullptr;
+    QPushButton* btnSelectAll = nullptr;
+    QPushButton* btnClear = nullptr;
+    QPushButton* btnEditAccounts = nullptr;
+
+    // Article: keyboard order as listed.
+    QGroupBox* grpArticle = nullptr;
+    QLineEdit* edtTitle = nullptr;
+    QLineEdit* edtKeywords = nullptr;
+    QLineEdit* edtAuthor = nullptr;
+    QLineEdit* edtURL = nullptr;
+    QComboBox* cbxCategory = nullptr;
+    QPlainTextEdit* memSummary = nullptr;
+    QPlainTextEdit* memBody = nullptr;
+    QPlainTextEdit* memResourceBox = nullptr;
+    QLineEdit* edtEmail = nullptr;
+
+    // Log.
+    QSplitter* splLog = nullptr; // above the log group
+    QGroupBox* grpLog = nullptr;
+    QTextEdit* rchSubLog = nullptr;
+
+    // Links.
+    QWidget* panLinks = nullptr;
+    QLabel* lblLink1URL = nullptr;
+    QLabel* lblLink2URL = nullptr;
+
+    // Status bar.
+    QStatusBar* bsSkinStatusBar1 = nullptr;
+    QLabel* MainStatusPanel = nullptr;
+    QLabel* panQueue = nullptr;
+    QProgressBar* MainGauge = nullptr;
+
+    // The engine's browser, kept shown but outside the visible area.
+    QWebEngineView* wbBrowse = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    QTimer* tmrProcessSubmit = nullptr;
+    QTimer* tmrSubmit = nullptr;
+    QTimer* tmrCancel = nullptr;
+
+    // Null where the desktop has no notification area.
+    QSystemTrayIcon* bsTrayIcon1 = nullptr;
+    QMenu* bsSkinPopupMenu1 = nullptr;
+    QAction* ShowApplication1 = nullptr;
+    QAction* Exit1 = nullptr;
+
+    TMessageBox* msgMain = nullptr;
+};

@@ -1,0 +1,372 @@
+// The main window's components: what they are, where they sit and how big they are.
+#include "AnchorLayout.h"
+#include "FMain.h"
+#include "Glyphs.h"
+#include "MessageBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+// The article group as designed; its fields follow its edges from here.
+constexpr QSize ArticleDesignSize(685, 395);
+constexpr int DirectoryGroupWidth = 288;
+constexpr int LogGroupHeight = 87;
+
+const QStringList& CategoryEntries() {
+    static const QStringList entries = {QStringLiteral("Arts & Entertainment"),
+                                        QStringLiteral("Business"),
+                                        QStringLiteral("Communications"),
+                                        QStringLiteral("Computers"),
+                                        QStringLiteral("Diseases & Illness"),
+                                        QStringLiteral("Fashions"),
+                                        QStringLiteral("Finance"),
+                                        QStringLiteral("Food & Beverage"),
+                                        QStringLiteral("Health & Fitness"),
+                                        QStringLiteral("Home & Family"),
+                                        QStringLiteral("Internet Business"),
+                                        QStringLiteral("Politics"),
+                                        QStringLiteral("Product Reviews"),
+                                        QStringLiteral("Recreation & Sport"),
+                                        QStringLiteral("Reference & Education"),
+                                        QStringLiteral("Self Improvement"),
+                                        QStringLiteral("Society"),
+                                        QStringLiteral("Travels & Leisure"),
+                                        QStringLiteral("Writing & Speaking")};
+    return entries;
+}
+
+QString BuiltInStyleSheet() {
+    QFile file(QStringLiteral(":/inkrider/inkrider.qss"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+template <typename T> T* Named(T* widget, const char* name, const QString& accessibleName = {}) {
+    widget->setObjectName(QLatin1String(name));
+    if (!accessibleName.isEmpty())
+        widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
+    return Named(new QPushButton(caption, parent), name, caption);
+}
+
+QToolButton* PictureButton(const char* name, const QString& hint, const QIcon& icon,
+                           QWidget* parent) {
+    auto* button = Named(new QToolButton(parent), name, hint);
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QPlainTextEdit* Memo(const char* name, const QString& caption, QWidget* parent) {
+    auto* memo = Named(new QPlainTextEdit(parent), name, caption);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+} // namespace
+
+void TfrmMain::BuildComponents() {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Inkrider"));
+    setWindowIcon(AppGlyph());
+    resize(990, 683);
+    setStyleSheet(BuiltInStyleSheet());
+
+    FMessageBox = std::make_unique<TMessageBox>(this);
+    FC.msgMain = FMessageBox.get();
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    FC.pgcPrinc = Named(new QStackedWidget(this), "pgcPrinc");
+    FC.pgcPrinc->addWidget(BuildWelcomePage());
+    FC.pgcPrinc->addWidget(BuildMainPage());
+    root->addWidget(FC.pgcPrinc, 1);
+    BuildStatusBar();
+    root->addWidget(FC.bsSkinStatusBar1);
+
+    BuildBrowser();
+    BuildTimers();
+    BuildTray();
+    ConnectHandlers();
+}
+
+QWidget* TfrmMain::BuildWelcomePage() {
+    FC.stsWelcome = Named(new QWidget(this), "stsWelcome");
+    auto* layout = new QVBoxLayout(FC.stsWelcome);
+    FC.prfWelcome = Named(new QTextBrowser(FC.stsWelcome), "prfWelcome", tr("Welcome"));
+    // Links go to the user's browser; the page itself never navigates or fetches anything.
+    FC.prfWelcome->setOpenLinks(false);
+    FC.prfWelcome->setOpenExternalLinks(false);
+    layout->addWidget(FC.prfWelcome, 1);
+    FC.bsSkinButton1 =
+        Button("bsSkinButton1", QStringLiteral("Thanks, just show me the main application"),
+               FC.stsWelcome);
+    FC.bsSkinButton1->setDefault(true);
+    FC.bsSkinButton1->setAutoDefault(true);
+    layout->addWidget(FC.bsSkinButton1, 0, Qt::AlignHCenter);
+    return FC.stsWelcome;
+}
+
+QWidget* TfrmMain::BuildMainPage() {
+    FC.stsMain = Named(new QWidget(this), "stsMain");
+    auto* layout = new QVBoxLayout(FC.stsMain);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(4);
+    layout->addWidget(BuildToolBar());
+    layout->addWidget(BuildBanner());
+
+    FC.splDirectories = Named(new QSplitter(Qt::Horizontal, FC.stsMain), "splDirectories");
+    FC.splDirectories->addWidget(BuildArticleGroup());
+    FC.splDirectories->addWidget(BuildDirectoryGroup());
+    FC.splDirectories->setStretchFactor(0, 1);
+    FC.splDirectories->setStretchFactor(1, 0);
+    FC.splDirectories->setChildrenCollapsible(false);
+    FC.splDirectories->setSizes({ArticleDesignSize.width(), DirectoryGroupWidth});
+
+    FC.splLog = Named(new QSplitter(Qt::Vertical, FC.stsMain), "splLog");
+    FC.splLog->addWidget(FC.splDirectories);
+    FC.splLog->addWidget(BuildLogGroup());
+    FC.splLog->setStretchFactor(0, 1);
+    FC.splLog->setStretchFactor(1, 0);
+    FC.splLog->setChildrenCollapsible(false);
+    FC.splLog->setSizes({ArticleDesignSize.height(), LogGroupHeight});
+    layout->addWidget(FC.splLog, 1);
+
+    layout->addWidget(BuildLinkPanel());
+    return FC.stsMain;
+}
+
+QWidget* TfrmMain::BuildToolBar() {
+    auto* bar = Named(new QWidget(FC.stsMain), "tlbMain");
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FC.btnSubmit = Button("btnSubmit", QStringLiteral("Submit"), bar);
+    FC.btnStop = Button("btnStop", QStringLiteral("Stop"), bar);
+    FC.btnMakeMoney = Button("btnMakeMoney", QStringLiteral("Make Money"), bar);
+    FC.btnAbout = Button("btnAbout", QStringLiteral("About"), bar);
+    for (QPushButton* button : {FC.btnSubmit, FC.btnStop, FC.btnMakeMoney, FC.btnAbout}) {
+        button->setMinimumWidth(96);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    FC.btnNews = PictureButton("btnNews", QStringLiteral("Check News"), NewsGlyph(), bar);
+    FC.btnUpdate = PictureButton("btnUpdate", QStringLiteral("Check Updates"), UpdateGlyph(), bar);
+    FC.btnHelp = PictureButton("btnHelp", QStringLiteral("Help"), HelpGlyph(), bar);
+    layout->addWidget(FC.btnNews);
+    layout->addWidget(FC.btnUpdate);
+    layout->addWidget(FC.btnHelp);
+    return bar;
+}
+
+QWidget* TfrmMain::BuildBanner() {
+    // No layout: the pictures are centred by hand, and may stand out past the edges.
+    FC.panBanner = Named(new QWidget(FC.stsMain), "panBanner");
+    FC.panBanner->setFixedHeight(65);
+    FC.panBanner->installEventFilter(this);
+    FC.imgBanner = Named(new QLabel(FC.panBanner), "imgBanner", tr("Banner"));
+    FC.imgBanner->setGeometry(0, 0, 468, 60);
+    FC.imgBanner->installEventFilter(this);
+    FC.gifBanner = Named(new QLabel(FC.panBanner), "gifBanner", tr("Banner"));
+    FC.gifBanner->installEventFilter(this);
+    FC.gifBanner->hide();
+    return FC.panBanner;
+}
+
+QWidget* TfrmMain::BuildDirectoryGroup() {
+    FC.grpDirectories = Named(new QGroupBox(QStringLiteral("Top Article Directories"), FC.stsMain),
+                              "grpDirectories");
+    FC.grpDirectories->setMinimumWidth(200);
+    auto* layout = new QVBoxLayout(FC.grpDirectories);
+    FC.lbxDirectories = Named(new QListWidget(FC.grpDirectories), "lbxDirectories",
+                              QStringLiteral("Top Article Directories"));
+    FC.lbxDirectories->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FC.lbxDirectories->setSortingEnabled(false);
+    layout->addWidget(FC.lbxDirectories, 1);
+    auto* buttons = new QHBoxLayout;
+    FC.btnSelectAll = Button("btnSelectAll", QStringLiteral("Select All"), FC.grpDirectories);
+    FC.btnClear = Button("btnClear", QStringLiteral("Clear Selection"), FC.grpDirectories);
+    FC.btnEditAccounts =
+        Button("btnEditAccounts", QStringLiteral("Edit Accounts"), FC.grpDirectories);
+    for (QPushButton* button : {FC.btnSelectAll, FC.btnClear, FC.btnEditAccounts})
+        buttons->addWidget(button);
+    layout->addLayout(buttons);
+    return FC.grpDirectories;
+}
+
+QWidget* TfrmMain::BuildArticleGroup() {
+    FC.grpArticle =
+        Named(new QGroupBox(QStringLiteral("Article Details"), FC.stsMain), "grpArticle");
+    QGroupBox* group = FC.grpArticle;
+    auto* layout = new TAnchorLayout(group, ArticleDesignSize);
+    const int stretch = akLeft | akTop | akRight;
+
+    auto label = [&](const char* name, const QString& caption, QWidget* buddy, QRect rect,
+                     int anchors = akLeft | akTop) {
+        auto* l = Named(new QLabel(caption, group), name);
+        l->setBuddy(buddy);
+        layout->Place(l, rect, anchors);
+    };
+    auto edit = [&](const char* name, const QString& caption) {
+        auto* e = Named(new QLineEdit(group), name, caption);
+        return e;
+    };
+
+    FC.edtTitle = edit("edtTitle", QStringLiteral("ArticleTitle:"));
+    FC.edtKeywords = edit("edtKeywords", QStringLiteral("Keywords:"));
+    FC.edtAuthor = edit("edtAuthor", QStringLiteral("Author:"));
+    FC.edtURL = edit("edtURL", QStringLiteral("URL:"));
+    FC.edtEmail = edit("edtEmail", QStringLiteral("Email:"));
+    FC.cbxCategory = Named(new QComboBox(group), "cbxCategory", QStringLiteral("Category:"));
+    FC.cbxCategory->setEditable(false);
+    FC.cbxCategory->setMaxVisibleItems(8);
+    FC.cbxCategory->addItems(CategoryEntries());
+    FC.cbxCategory->setCurrentIndex(0);
+    FC.memSummary = Memo("memSummary", QStringLiteral("Summary:"), group);
+    FC.memBody = Memo("memBody", QStringLiteral("Body:"), group);
+    FC.memResourceBox = Memo("memResourceBox", QStringLiteral("Resource Box:"), group);
+
+    label("lblTitle", QStringLiteral("ArticleTitle:"), FC.edtTitle, QRect(12, 31, 66, 17));
+    layout->Place(FC.edtTitle, QRect(78, 29, 593, 21), stretch);
+    label("lblKeywords", QStringLiteral("Keywords:"), FC.edtKeywords, QRect(12, 56, 66, 17));
+    layout->Place(FC.edtKeywords, QRect(78, 54, 593, 21), stretch);
+    label("lblAuthor", QStringLiteral("Author:"), FC.edtAuthor, QRect(12, 81, 66, 17));
+    layout->Place(FC.edtAuthor, QRect(78, 79, 243, 21));
+    label("lblEmail", QStringLiteral("Email:"), FC.edtEmail, QRect(340, 82, 44, 17));
+    layout->Place(FC.edtEmail, QRect(384, 79, 289, 21), stretch);
+    label("lblURL", QStringLiteral("URL:"), FC.edtURL, QRect(12, 106, 66, 17));
+    layout->Place(FC.edtURL, QRect(78, 104, 593, 21), stretch);
+    label("lblCategory", QStringLiteral("Category:"), FC.cbxCategory, QRect(12, 131, 66, 17));
+    layout->Place(FC.cbxCategory, QRect(78, 129, 318, 21));
+    label("lblSummary", QStringLiteral("Summary:"), FC.memSummary, QRect(12, 153, 150, 17));
+    layout->Place(FC.memSummary, QRect(11, 170, 662, 57), stretch);
+    label("lblBody", QStringLiteral("Body:"), FC.memBody, QRect(12, 233, 150, 17));
+    layout->Place(FC.memBody, QRect(11, 250, 662, 59), akLeft | akTop | akRight | akBottom);
+    label("lblResourceBox", QStringLiteral("Resource Box:"), FC.memResourceBox,
+          QRect(12, 316, 150, 17), akLeft | akBottom);
+    layout->Place(FC.memResourceBox, QRect(11, 333, 663, 52), akLeft | akRight | akBottom);
+
+    // Keyboard order follows the article, not the screen: e-mail comes last.
+    QWidget* order[] = {FC.edtTitle, FC.edtKeywords,    FC.edtAuthor,
+                        FC.edtURL,   FC.cbxCategory,    FC.memSummary,
+                        FC.memBody,  FC.memResourceBox, FC.edtEmail};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    return group;
+}
+
+QWidget* TfrmMain::BuildLogGroup() {
+    FC.grpLog = Named(new QGroupBox(QStringLiteral("Log"), FC.stsMain), "grpLog");
+    auto* layout = new QVBoxLayout(FC.grpLog);
+    layout->setContentsMargins(6, 4, 6, 6);
+    FC.rchSubLog = Named(new QTextEdit(FC.grpLog), "rchSubLog", QStringLiteral("Log"));
+    FC.rchSubLog->setReadOnly(true);
+    FC.rchSubLog->setAcceptRichText(true);
+    layout->addWidget(FC.rchSubLog);
+    FC.grpLog->setMinimumHeight(60);
+    return FC.grpLog;
+}
+
+QWidget* TfrmMain::BuildLinkPanel() {
+    FC.panLinks = Named(new QWidget(FC.stsMain), "panLinks");
+    FC.panLinks->setFixedHeight(36);
+    auto* layout = new QHBoxLayout(FC.panLinks);
+    layout->setContentsMargins(8, 0, 8, 0);
+    FC.lblLink1URL = Named(new QLabel(FC.panLinks), "lblLink1URL");
+    FC.lblLink2URL = Named(new QLabel(FC.panLinks), "lblLink2URL");
+    FC.lblLink2URL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* link : {FC.lblLink1URL, FC.lblLink2URL}) {
+        link->setTextFormat(Qt::RichText);
+        link->setOpenExternalLinks(false);
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    }
+    // Placeholders until a brand names its own links.
+    SetLink(FC.lblLink1URL, tr("Inkrider home page"),
+            QStringLiteral("https://www.example.com/inkrider/"));
+    SetLink(FC.lblLink2URL, tr("Article writing tips"),
+            QStringLiteral("https://www.example.com/inkrider/tips/"));
+    layout->addWidget(FC.lblLink1URL);
+    layout->addStretch(1);
+    layout->addWidget(FC.lblLink2URL);
+    return FC.panLinks;
+}
+
+void TfrmMain::BuildStatusBar() {
+    FC.bsSkinStatusBar1 = Named(new QStatusBar(this), "bsSkinStatusBar1");
+    FC.bsSkinStatusBar1->setSizeGripEnabled(false);
+    FC.MainStatusPanel = Named(new QLabel(FC.bsSkinStatusBar1), "MainStatusPanel", tr("Status"));
+    FC.panQueue = Named(new QLabel(FC.bsSkinStatusBar1), "panQueue", tr("Pending items"));
+    FC.panQueue->setFixedWidth(162);
+    FC.MainGauge = Named(new QProgressBar(FC.bsSkinStatusBar1), "MainGauge", tr("Page loading"));
+    FC.MainGauge->setFixedWidth(130);
+    FC.MainGauge->setRange(0, 100);
+    FC.MainGauge->setValue(0);
+    FC.MainGauge->setTextVisible(true);
+    FC.MainGauge->setFormat(QStringLiteral("%p%"));
+    FC.bsSkinStatusBar1->addWidget(FC.MainStatusPanel, 1);
+    FC.bsSkinStatusBar1->addPermanentWidget(FC.panQueue);
+    FC.bsSkinStatusBar1->addPermanentWidget(FC.MainGauge);
+}
+
+void TfrmMain::BuildBrowser() {
+    // Off-screen but shown: a page without a visible view is throttled.
+    FC.wbBrowse = Named(new QWebEngineView(this), "wbBrowse");
+    FC.wbBrowse->setGeometry(-1044, 0, 1024, 683);
+    FC.wbBrowse->setFocusPolicy(Qt::NoFocus);
+    FC.wbBrowse->lower();
+}
+
+void TfrmMain::BuildTimers() {
+    auto timer = [this](const char* name, int interval) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        return t;
+    };
+    FC.Timer1 = timer("Timer1", 2000);
+    FC.Timer1->setSingleShot(true);
+    FC.tmrProcessSubmit = timer("tmrProcessSubmit", 100);
+    FC.tmrSubmit = timer("tmrSubmit", 1000);
+    FC.tmrCancel = timer("tmrCancel", 30000);
+}
+
+void TfrmMain::BuildTray() {
+    FC.ShowApplication1 = new QAction(QStringLiteral("Show Application"), this);
+    FC.ShowApplication1->setObjectName(QStringLiteral("ShowApplication1"));
+    FC.Exit1 = new QAction(QStringLiteral("Exit"), this);
+    FC.Exit1->setObjectName(QStringLiteral("Exit1"));
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    FC.bsSkinPopupMenu1 = Named(new QMenu(this), "bsSkinPopupMenu1");
+    FC.bsSkinPopupMenu1->addAction(FC.ShowApplication1);
+    FC.bsSkinPopupMenu1->addAction(FC.Exit1);
+    FC.bsTrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
+    FC.bsTrayIcon1->setObjectName(QStringLiteral("bsTrayIcon1"));
+    FC.bsTrayIcon1->setContextMenu(FC.bsSkinPopupMenu1);
+    FC.bsTrayIcon1->setToolTip(windowTitle());
+}

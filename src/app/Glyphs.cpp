@@ -1,0 +1,84 @@
+#include "Glyphs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <functional>
+
+namespace {
+const QColor GlyphInk(0x2b, 0x4a, 0x6f);
+
+QIcon Draw(const std::function<void(QPainter&, qreal)>& paint) {
+    QIcon icon;
+    for (int side : {16, 24, 32, 48}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 24.0, side / 24.0);
+        paint(painter, side / 24.0);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+} // namespace
+
+QIcon NewsGlyph() {
+    return Draw([](QPainter& p, qreal) {
+        p.setPen(QPen(GlyphInk, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(0xff, 0xf6, 0xd8));
+        p.drawRoundedRect(QRectF(3, 6, 18, 13), 1.5, 1.5);
+        p.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(12, 13.5), QPointF(20.5, 7)}));
+    });
+}
+
+QIcon UpdateGlyph() {
+    return Draw([](QPainter& p, qreal) {
+        p.setPen(QPen(QColor(0x2e, 0x7d, 0x32), 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(4.5, 4.5, 15, 15), 100 * 16, 290 * 16);
+        QPainterPath head;
+        head.moveTo(11, 1.5);
+        head.lineTo(16, 4.8);
+        head.lineTo(11, 8.2);
+        head.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2e, 0x7d, 0x32));
+        p.drawPath(head);
+    });
+}
+
+QIcon HelpGlyph() {
+    return Draw([](QPainter& p, qreal) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1e, 0x63, 0xb5));
+        p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
+        QFont font = p.font();
+        font.setBold(true);
+        font.setPixelSize(15);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(2.5, 2.5, 19, 19), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
+QIcon AppGlyph() {
+    return Draw([](QPainter& p, qreal) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x3b, 0x5c));
+        p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
+        // A pen nib: the ink that rides out to every directory.
+        QPainterPath nib;
+        nib.moveTo(12, 4);
+        nib.lineTo(17, 12);
+        nib.lineTo(12, 20);
+        nib.lineTo(7, 12);
+        nib.closeSubpath();
+        p.setBrush(QColor(0xf2, 0xc1, 0x4e));
+        p.drawPath(nib);
+        p.setPen(QPen(QColor(0x1f, 0x3b, 0x5c), 1.2));
+        p.drawLine(QPointF(12, 9), QPointF(12, 19));
+        p.setBrush(QColor(0x1f, 0x3b, 0x5c));
+        p.drawEllipse(QPointF(12, 11), 1.3, 1.3);
+    });
+}

@@ -1,0 +1,592 @@
+// The main window: its components, start-up, pages, banner, links, tray and closing.
+#include "AnchorLayout.h"
+#include "DefaultBrowser.h"
+#include "FMain.h"
+#include "LoopbackHttpServer.h"
+#include "MessageBox.h"
+#include "StartupSteps.h"
+#include "TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+struct TShownBox {
+    TMessageKind Kind;
+    QString Text;
+};
+
+// Every box any window shows lands here instead of on the screen.
+QList<TShownBox>& ShownBoxes() {
+    static QList<TShownBox> boxes;
+    return boxes;
+}
+
+QStringList& OpenedAddresses() {
+    static QStringList opened;
+    return opened;
+}
+
+void ShowAndSettle(QWidget& window) {
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+}
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void everyComponentIsThere_data();
+    void everyComponentIsThere();
+    void sizesAndPlaces();
+    void articleControls();
+    void withoutBrandSettings();
+    void welcomePageThenMainPage();
+    void welcomeTextLoadsNothingRemote();
+    void applyBrand();
+    void bannerTopLeft_data();
+    void bannerTopLeft();
+    void bannerPictures();
+    void addressButtons_data();
+    void addressButtons();
+    void directorySelection();
+    void closingSetsStopRequestedFirst();
+    void exitFromTrayMenu();
+    void failedStartupStepIsShownAndLaterStepsRun_data();
+    void failedStartupStepIsShownAndLaterStepsRun();
+
+private:
+    QTemporaryDir FFolder;
+};
+
+void TestApp::init() {
+    ShownBoxes().clear();
+    OpenedAddresses().clear();
+    TMessageBox::SetScriptForTesting([](TMessageKind kind, const QString& text) {
+        ShownBoxes().append({kind, text});
+        return true;
+    });
+    SetBrowserOpenerForTesting([](const QString& url) {
+        OpenedAddresses().append(url);
+        return true;
+    });
+    QVERIFY(FFolder.isValid());
+}
+
+void TestApp::cleanup() {
+    FailStartupStepForTesting(QString(), QString());
+    TMessageBox::SetScriptForTesting({});
+    SetBrowserOpenerForTesting({});
+}
+
+void TestApp::everyComponentIsThere_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    const QList<QPair<const char*, const char*>> components = {{"pgcPrinc", "QStackedWidget"},
+                                                               {"stsWelcome", "QWidget"},
+                                                               {"prfWelcome", "QTextBrowser"},
+                                                               {"bsSkinButton1", "QPushButton"},
+                                                               {"stsMain", "QWidget"},
+                                                               {"btnSubmit", "QPushButton"},
+                                                               {"btnStop", "QPushButton"},
+                                                               {"btnMakeMoney", "QPushButton"},
+                                                               {"btnAbout", "QPushButton"},
+                                                               {"btnNews", "QToolButton"},
+                                                               {"btnUpdate", "QToolButton"},
+                                                               {"btnHelp", "QToolButton"},
+                                                               {"panBanner", "QWidget"},
+                                                               {"imgBanner", "QLabel"},
+                                                               {"gifBanner", "QLabel"},
+                                                               {"lbxDirectories", "QListWidget"},
+                                                               {"btnSelectAll", "QPushButton"},
+                                                               {"btnClear", "QPushButton"},
+                                                               {"btnEditAccounts", "QPushButton"},
+                                                               {"edtTitle", "QLineEdit"},
+                                                               {"edtKeywords", "QLineEdit"},
+                                                               {"edtAuthor", "QLineEdit"},
+                                                               {"edtURL", "QLineEdit"},
+                                                               {"cbxCategory", "QComboBox"},
+                                                               {"memSummary", "QPlainTextEdit"},
+                                                               {"memBody", "QPlainTextEdit"},
+                                                               {"memResourceBox", "QPlainTextEdit"},
+                                                               {"edtEmail", "QLineEdit"},
+                                                               {"rchSubLog", "QTextEdit"},
+                                                               {"panLinks", "QWidget"},
+                                                               {"lblLink1URL", "QLabel"},
+                                                               {"lblLink2URL", "QLabel"},
+                                                               {"bsSkinStatusBar1", "QStatusBar"},
+                                                               {"MainStatusPanel", "QLabel"},
+                                                               {"panQueue", "QLabel"},
+                                                               {"MainGauge", "QProgressBar"},
+                                                               {"wbBrowse", "QWebEngineView"},
+                                                               {"Timer1", "QTimer"},
+                                                               {"tmrProcessSubmit", "QTimer"},
+                                                               {"tmrSubmit", "QTimer"},
+                                                               {"tmrCancel", "QTimer"},
+                                                               {"ShowApplication1", "QAction"},
+                                                               {"Exit1", "QAction"}};
+    for (const auto& [name, className] : components)
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(className);
+}
+
+void TestApp::everyComponentIsThere() {
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    TfrmMain window(FFolder.path());
+    QObject* component = window.findChild<QObject*>(name);
+    QVERIFY2(component, qPrintable(name));
+    QVERIFY(component->inherits(qPrintable(className)));
+    // What the user sees is what assistive tools find.
+    if (auto* button = qobject_cast<QAbstractButton*>(component)) {
+        const QString seen = button->text().isEmpty() ? button->toolTip() : button->text();
+        QCOMPARE(button->accessibleName(), seen);
+    }
+}
+
+void TestApp::sizesAndPlaces() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    QCOMPARE(window.size(), QSize(990, 683));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Inkrider"));
+    QCOMPARE(c.panBanner->height(), 65);
+    QCOMPARE(c.grpDirectories->width(), 288);
+    QCOMPARE(c.grpLog->height(), 87);
+    QCOMPARE(c.panLinks->height(), 36);
+    QCOMPARE(c.panQueue->width(), 162);
+    QCOMPARE(c.MainGauge->width(), 130);
+    QCOMPARE(c.MainGauge->minimum(), 0);
+    QCOMPARE(c.MainGauge->maximum(), 100);
+    c.MainGauge->setValue(25);
+    QCOMPARE(c.MainGauge->text(), QStringLiteral("25%"));
+    // Directories at the right of the article, the log under both, the links at the bottom.
+    QVERIFY(c.grpDirectories->mapTo(&window, QPoint(0, 0)).x() >
+            c.grpArticle->mapTo(&window, QPoint(0, 0)).x());
+    QVERIFY(c.grpLog->mapTo(&window, QPoint(0, 0)).y() >
+            c.grpArticle->mapTo(&window, QPoint(0, 0)).y() + c.grpArticle->height() - 1);
+    QVERIFY(c.panLinks->mapTo(&window, QPoint(0, 0)).y() >
+            c.grpLog->mapTo(&window, QPoint(0, 0)).y());
+    QVERIFY(c.bsSkinStatusBar1->geometry().top() >= c.pgcPrinc->geometry().bottom());
+    QVERIFY(c.lblLink2URL->geometry().left() > c.lblLink1URL->geometry().right());
+    QVERIFY(c.lblLink2URL->alignment() & Qt::AlignRight);
+    // The browser is shown, but nowhere the user can see it.
+    QVERIFY(c.wbBrowse->isVisible());
+    QVERIFY(!c.wbBrowse->geometry().intersects(window.rect()));
+    QVERIFY(window.findChildren<QTabBar*>().isEmpty());
+    QCOMPARE(c.Timer1->interval(), 2000);
+    QVERIFY(c.Timer1->isSingleShot());
+    QCOMPARE(c.tmrProcessSubmit->interval(), 100);
+    QCOMPARE(c.tmrSubmit->interval(), 1000);
+    for (QTimer* timer : {c.tmrProcessSubmit, c.tmrSubmit, c.tmrCancel})
+        QVERIFY(!timer->isActive());
+
+    // Wider and taller: only the directory list and article keep their width, the log its height.
+    window.resize(1200, 800);
+    QApplication::processEvents();
+    QCOMPARE(c.grpDirectories->width(), 288);
+    QCOMPARE(c.grpLog->height(), 87);
+    QCOMPARE(c.panBanner->height(), 65);
+}
+
+void TestApp::articleControls() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    const QGroupBox* group = c.grpArticle;
+    const int grow = group->width() - 685;
+    const int rise = group->height() - 395;
+    QCOMPARE(c.edtTitle->geometry(), QRect(78, 29, 593 + grow, 21));
+    QCOMPARE(c.edtAuthor->geometry(), QRect(78, 79, 243, 21));
+    QCOMPARE(c.edtEmail->geometry(), QRect(384, 79, 289 + grow, 21));
+    QCOMPARE(c.cbxCategory->geometry(), QRect(78, 129, 318, 21));
+    QCOMPARE(c.memSummary->geometry(), QRect(11, 170, 662 + grow, 57));
+    QCOMPARE(c.memBody->geometry(), QRect(11, 250, 662 + grow, 59 + rise));
+    QCOMPARE(c.memResourceBox->geometry(), QRect(11, 333 + rise, 663 + grow, 52));
+    for (QPlainTextEdit* memo : {c.memSummary, c.memBody, c.memResourceBox})
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    QCOMPARE(c.cbxCategory->count(), 19);
+    QCOMPARE(c.cbxCategory->currentIndex(), 0);
+    QCOMPARE(c.cbxCategory->itemText(0), QStringLiteral("Arts & Entertainment"));
+    QCOMPARE(c.cbxCategory->itemText(6), QStringLiteral("Finance"));
+    QCOMPARE(c.cbxCategory->itemText(18), QStringLiteral("Writing & Speaking"));
+    QCOMPARE(c.cbxCategory->maxVisibleItems(), 8);
+    QVERIFY(!c.cbxCategory->isEditable());
+
+    // Every input has its label as buddy, with the caption the user reads.
+    const QList<QPair<QWidget*, QString>> captions = {
+        {c.edtTitle, "ArticleTitle:"}, {c.edtKeywords, "Keywords:"},
+        {c.edtAuthor, "Author:"},      {c.edtURL, "URL:"},
+        {c.cbxCategory, "Category:"},  {c.memSummary, "Summary:"},
+        {c.memBody, "Body:"},          {c.memResourceBox, "Resource Box:"},
+        {c.edtEmail, "Email:"}};
+    for (const auto& [input, caption] : captions) {
+        const auto labels = group->findChildren<QLabel*>();
+        const auto it = std::find_if(labels.begin(), labels.end(),
+                                     [input](QLabel* l) { return l->buddy() == input; });
+        QVERIFY2(it != labels.end(), qPrintable(caption));
+        QCOMPARE((*it)->text(), caption);
+        QCOMPARE(input->accessibleName(), caption);
+    }
+
+    // Keyboard order follows the article: e-mail last although it stands in the third row.
+    QApplication::setActiveWindow(&window);
+    c.edtTitle->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), c.edtTitle);
+    QStringList order{c.edtTitle->objectName()};
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(order, QStringList({"edtTitle", "edtKeywords", "edtAuthor", "edtURL", "cbxCategory",
+                                 "memSummary", "memBody", "memResourceBox", "edtEmail"}));
+}
+
+void TestApp::withoutBrandSettings() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    // Timer1 runs from creation, before the window is even shown.
+    QVERIFY(c.Timer1->isActive());
+    ShowAndSettle(window);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Inkrider"));
+    QVERIFY(c.btnNews->isVisible());
+    QVERIFY(c.btnMakeMoney->isVisible());
+    QCOMPARE(c.btnMakeMoney->text(), QStringLiteral("Make Money"));
+    QVERIFY(c.panBanner->isVisible());
+    QVERIFY(c.panLinks->isVisible());
+    QVERIFY(!c.lblLink1URL->text().isEmpty());
+    QVERIFY(!c.lblLink2URL->text().isEmpty());
+    // No welcome page at all: the main page is the only one.
+    QCOMPARE(c.pgcPrinc->count(), 1);
+    QCOMPARE(c.pgcPrinc->currentWidget(), c.stsMain);
+    QVERIFY(!c.stsWelcome);
+    QVERIFY(ShownBoxes().isEmpty());
+    QVERIFY(window.FailedStartupSteps().isEmpty());
+    QCOMPARE(window.DatabaseFolder(), FFolder.path() + "/DB");
+
+    int checks = 0;
+    window.Hooks.StartupCheck = [&checks] { ++checks; };
+    QTRY_COMPARE_WITH_TIMEOUT(checks, 1, 4000);
+    QVERIFY(!c.Timer1->isActive());
+}
+
+void TestApp::welcomePageThenMainPage() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    TWindowBrand brand;
+    brand.WelcomeText = QStringLiteral("<h1>Welcome aboard</h1>");
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    // As when the brand is read during creation: no Timer1 while the welcome page is up.
+    c.Timer1->stop();
+    QVERIFY(window.EnableTimer1UnlessWelcome().Ok);
+    QVERIFY(!c.Timer1->isActive());
+
+    ShowAndSettle(window);
+    QCOMPARE(c.pgcPrinc->currentWidget(), c.stsWelcome);
+    QVERIFY(c.prfWelcome->toPlainText().contains(QStringLiteral("Welcome aboard")));
+    QVERIFY(c.prfWelcome->isReadOnly());
+    QVERIFY(window.findChildren<QTabBar*>().isEmpty());
+
+    // The button is the page's default: Return presses it.
+    QApplication::setActiveWindow(&window);
+    QTRY_COMPARE(QApplication::focusWidget(), c.bsSkinButton1);
+    QTest::keyClick(c.bsSkinButton1, Qt::Key_Return);
+    QCOMPARE(c.pgcPrinc->currentWidget(), c.stsMain);
+    QVERIFY(c.Timer1->isActive());
+
+    // Every restore brings the welcome page back.
+    window.showMinimized();
+    QApplication::processEvents();
+    window.showNormal();
+    QApplication::processEvents();
+    QCOMPARE(c.pgcPrinc->currentWidget(), c.stsWelcome);
+
+    c.bsSkinButton1->click();
+    window.hide(); // as in the notification area
+    c.ShowApplication1->trigger();
+    QVERIFY(window.isVisible());
+    QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+    QCOMPARE(c.pgcPrinc->currentWidget(), c.stsWelcome);
+    QCOMPARE(c.pgcPrinc->count(), 2);
+}
+
+void TestApp::welcomeTextLoadsNothingRemote() {
+    TLoopbackHttpServer server;
+    QVERIFY(server.Listen());
+    server.SetFallback([](const THttpRequest&) { return THttpResponse::Html("x"); });
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    TWindowBrand brand;
+    brand.WelcomeText = QStringLiteral("<img src=\"%1/pixel.png\"><a href=\"%1/offer\">offer</a>"
+                                       "<script>document.title='x'</script>")
+                            .arg(server.BaseUrl());
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    ShowAndSettle(window);
+    QTest::qWait(300);
+    QVERIFY(server.Requests().isEmpty());
+    // A link goes to the user's browser, the welcome page stays.
+    Q_EMIT c.prfWelcome->anchorClicked(QUrl(server.BaseUrl() + "/offer"));
+    QCOMPARE(OpenedAddresses(), QStringList{server.BaseUrl() + "/offer"});
+    QCOMPARE(c.pgcPrinc->currentWidget(), c.stsWelcome);
+    QVERIFY(server.Requests().isEmpty());
+}
+
+void TestApp::applyBrand() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+
+    TWindowBrand brand;
+    brand.Caption = QStringLiteral("Article Blaster v2.01");
+    brand.NewsButtonVisible = false;
+    brand.MakeMoneyCaption = QStringLiteral("Earn <More>");
+    brand.LinkPanelVisible = true;
+    brand.Link1Caption = QStringLiteral("Tips & tricks");
+    brand.Link1URL = QStringLiteral("https://publisher.example/tips?a=1&b=2");
+    brand.StyleSheet = QStringLiteral("QPushButton { color: red; }");
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    QCOMPARE(window.windowTitle(), brand.Caption);
+    QVERIFY(!c.btnNews->isVisible());
+    QCOMPARE(c.btnMakeMoney->text(), brand.MakeMoneyCaption);
+    QCOMPARE(c.btnMakeMoney->accessibleName(), brand.MakeMoneyCaption);
+    QCOMPARE(window.styleSheet(), brand.StyleSheet);
+    // One link: the second label is blank, the panel shows.
+    QVERIFY(c.panLinks->isVisible());
+    QCOMPARE(c.lblLink1URL->accessibleName(), brand.Link1Caption);
+    QVERIFY(c.lblLink2URL->text().isEmpty());
+    Q_EMIT c.lblLink1URL->linkActivated(c.lblLink1URL->property("url").toString());
+    QCOMPARE(OpenedAddresses(), QStringList{brand.Link1URL});
+    // No banner entry hides the banner panel.
+    QVERIFY(!c.panBanner->isVisible());
+
+    TWindowBrand plain; // a brand without links, make-money caption or caption of its own
+    plain.LinkPanelVisible = false;
+    QVERIFY(window.ApplyBrand(plain).Ok);
+    QCOMPARE(window.windowTitle(), brand.Caption);
+    QCOMPARE(c.btnMakeMoney->text(), QStringLiteral("Make Money"));
+    QVERIFY(!c.panLinks->isVisible());
+}
+
+void TestApp::bannerTopLeft_data() {
+    QTest::addColumn<QSize>("panel");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("smaller") << QSize(980, 65) << QSize(468, 60) << QPoint(256, 2);
+    QTest::newRow("odd sizes truncate each half")
+        << QSize(981, 65) << QSize(467, 55) << QPoint(490 - 233, 32 - 27);
+    QTest::newRow("same size") << QSize(300, 50) << QSize(300, 50) << QPoint(0, 0);
+    QTest::newRow("wider than the panel") << QSize(600, 65) << QSize(1000, 55) << QPoint(-200, 5);
+    QTest::newRow("larger both ways") << QSize(101, 31) << QSize(301, 91) << QPoint(-100, -30);
+    QTest::newRow("empty picture") << QSize(600, 65) << QSize(0, 0) << QPoint(300, 32);
+}
+
+void TestApp::bannerTopLeft() {
+    QFETCH(QSize, panel);
+    QFETCH(QSize, picture);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(TfrmMain::BannerTopLeft(panel, picture), topLeft);
+}
+
+void TestApp::bannerPictures() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    QCOMPARE(c.gifBanner->geometry(), c.imgBanner->geometry());
+
+    // A still picture wider than the window: centred, so it stands out on both sides.
+    const QString still = FFolder.filePath(QStringLiteral("banner1.dat"));
+    QImage wide(1400, 40, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    QVERIFY(wide.save(still, "PNG"));
+    TWindowBrand brand;
+    brand.BannerPicturePath = still;
+    brand.BannerPictureFormat = "png";
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    QApplication::processEvents();
+    QVERIFY(c.panBanner->isVisible());
+    QCOMPARE(c.panBanner->height(), 50);
+    QCOMPARE(c.imgBanner->size(), QSize(1400, 40));
+    QCOMPARE(c.imgBanner->pos(), QPoint(c.panBanner->width() / 2 - 700, 5));
+    QVERIFY(c.imgBanner->pos().x() < 0);
+    QVERIFY(c.imgBanner->cursor().shape() != Qt::PointingHandCursor);
+    QTest::mouseClick(c.imgBanner, Qt::LeftButton, {}, QPoint(700, 20));
+    QVERIFY(OpenedAddresses().isEmpty());
+
+    // Centring follows the window's size.
+    window.resize(1200, 700);
+    QApplication::processEvents();
+    QCOMPARE(c.imgBanner->pos().x(), c.panBanner->width() / 2 - 700);
+
+    // An animated one, with a click address.
+    brand.BannerPicturePath = QStringLiteral(APP_TEST_DATA "/banner-anim.gif");
+    brand.BannerPictureFormat = "gif";
+    brand.BannerAnimated = true;
+    brand.BannerClickURL = QStringLiteral("https://sponsor.example/");
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    QApplication::processEvents();
+    QVERIFY(c.gifBanner->isVisible());
+    QVERIFY(!c.imgBanner->isVisible());
+    QCOMPARE(c.gifBanner->size(), QSize(300, 40));
+    QCOMPARE(c.panBanner->height(), 50);
+    QCOMPARE(c.gifBanner->pos(), QPoint(c.panBanner->width() / 2 - 150, 5));
+    QCOMPARE(c.gifBanner->movie()->state(), QMovie::Running);
+    QCOMPARE(c.gifBanner->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(c.gifBanner, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(OpenedAddresses(), QStringList{brand.BannerClickURL});
+
+    // A picture that does not load: reported, the panel hidden, the rest of the brand applied.
+    const QString broken = FFolder.filePath(QStringLiteral("banner2.dat"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    brand.BannerPicturePath = broken;
+    brand.BannerPictureFormat = "jpg";
+    brand.BannerAnimated = false;
+    brand.Caption = QStringLiteral("After the banner v2.01");
+    const TStepResult result = window.ApplyBrand(brand);
+    QVERIFY(!result.Ok);
+    QVERIFY(result.Error.contains(broken));
+    QVERIFY(!c.panBanner->isVisible());
+    QCOMPARE(window.windowTitle(), brand.Caption);
+}
+
+void TestApp::addressButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("make money, empty address") << "btnMakeMoney"
+                                               << "" << false;
+    QTest::newRow("make money") << "btnMakeMoney"
+                                << "https://aff.example/?id=42" << true;
+    QTest::newRow("make money, local program") << "btnMakeMoney"
+                                               << "file:///bin/sh" << false;
+    QTest::newRow("help, empty address") << "btnHelp"
+                                         << "" << false;
+    QTest::newRow("help") << "btnHelp"
+                          << "http://help.example/app" << true;
+    QTest::newRow("help, other scheme") << "btnHelp"
+                                        << "javascript:alert(1)" << false;
+}
+
+void TestApp::addressButtons() {
+    QFETCH(QString, button);
+    QFETCH(QString, address);
+    QFETCH(bool, opens);
+    TfrmMain window(FFolder.path());
+    TWindowBrand brand;
+    brand.AffiliateURL = address;
+    brand.AppHelpURL = address;
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    window.findChild<QAbstractButton*>(button)->click();
+    QCOMPARE(OpenedAddresses(), opens ? QStringList{address} : QStringList{});
+    QVERIFY(ShownBoxes().isEmpty()); // a refused address is silent
+}
+
+void TestApp::directorySelection() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    window.AddDirectories({"http://zeta.example", "http://alpha.example", "http://mid.example"});
+    QCOMPARE(c.lbxDirectories->count(), 3);
+    QCOMPARE(c.lbxDirectories->item(0)->text(), QStringLiteral("http://zeta.example"));
+    QCOMPARE(c.lbxDirectories->currentRow(), -1);
+    QVERIFY(c.lbxDirectories->selectedItems().isEmpty());
+    QCOMPARE(c.lbxDirectories->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+    c.btnSelectAll->click();
+    QCOMPARE(c.lbxDirectories->selectedItems().size(), 3);
+    c.btnClear->click();
+    QVERIFY(c.lbxDirectories->selectedItems().isEmpty());
+    QCOMPARE(c.lbxDirectories->currentRow(), -1);
+}
+
+void TestApp::closingSetsStopRequestedFirst() {
+    TfrmMain window(FFolder.path());
+    ShowAndSettle(window);
+    window.SubmitRunning = true;
+    int disconnects = 0;
+    bool stopSeenByDisconnect = false;
+    window.Hooks.DisconnectHttp = [&] {
+        ++disconnects;
+        stopSeenByDisconnect = window.StopRequested;
+    };
+    QVERIFY(window.close());
+    QVERIFY(window.StopRequested);
+    QCOMPARE(disconnects, 1);
+    QVERIFY(stopSeenByDisconnect);
+    window.FormClose(); // runs once only
+    QCOMPARE(disconnects, 1);
+}
+
+void TestApp::exitFromTrayMenu() {
+    TfrmMain window(FFolder.path());
+    ShowAndSettle(window);
+    window.hide(); // in the notification area
+    bool stopSeenByDisconnect = false;
+    window.Hooks.DisconnectHttp = [&] { stopSeenByDisconnect = window.StopRequested; };
+    window.Components().Exit1->trigger();
+    QVERIFY(stopSeenByDisconnect);
+    QVERIFY(!window.isVisible());
+}
+
+void TestApp::failedStartupStepIsShownAndLaterStepsRun_data() {
+    QTest::addColumn<QString>("step");
+    for (const char* step :
+         {"PlaceGifBanner", "LoadBrandSettings", "EnableTimer1UnlessWelcome", "CreateNewsList",
+          "LoadArticle", "OpenDatabase", "FillDirectoryList", "CreateSubmitQueue"})
+        QTest::newRow(step) << QString::fromLatin1(step);
+}
+
+void TestApp::failedStartupStepIsShownAndLaterStepsRun() {
+    QFETCH(QString, step);
+    const QString error = QStringLiteral("Cannot read %1: Permission denied").arg(step);
+    FailStartupStepForTesting(step, error);
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    QCOMPARE(ShownBoxes().size(), 1);
+    QCOMPARE(ShownBoxes().first().Kind, TMessageKind::Error);
+    QCOMPARE(ShownBoxes().first().Text, error);
+    QCOMPARE(window.FailedStartupSteps(), QStringList{step});
+    // Every other step ran, before and after the failed one.
+    if (step != "PlaceGifBanner")
+        QCOMPARE(c.gifBanner->geometry(), c.imgBanner->geometry());
+    QCOMPARE(c.Timer1->isActive(), step != "EnableTimer1UnlessWelcome");
+    QCOMPARE(window.DatabaseFolder().isEmpty(), step == "OpenDatabase");
+    ShowAndSettle(window);
+    QCOMPARE(c.pgcPrinc->currentWidget(), c.stsMain);
+}
+
+int main(int argc, char** argv) {
+    PrepareHeadlessEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestApp test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app.moc"

@@ -1,0 +1,207 @@
+// inkrider-cli brand: the publishers' kit for the encrypted brand settings file.
+#include "AppVersion.h"
+#include "BrandSettings.h"
+#include "CliCommand.h"
+#include "ExeFolder.h"
+#include "InstallationSettings.h"
+#include "SettingsFile.h"
+#include "TaggedText.h"
+#include "TextHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+namespace {
+const char Usage[] =
+    "brand encrypt PLAIN OUT [--folder DIR]   encrypt a plain settings document\n"
+    "  brand decrypt IN OUT [--folder DIR]     decrypt a settings file (exit 1 when not "
+    "authentic)\n"
+    "  brand check [--folder DIR]              show what DIR/dbsettings.dat would apply\n"
+    "  The pass phrase comes from DIR/inkrider.ini, else the built-in one; DIR defaults to the\n"
+    "  current folder.";
+
+int UsageError(const QString& message) {
+    QTextStream err(stderr);
+    err << "inkrider-cli brand: " << message << "\nusage: inkrider-cli " << Usage << "\n";
+    return CliUsage;
+}
+
+// Multi-line values on one line, so each tag reads as one line of the report.
+QString OneLine(const QString& value) {
+    QString text = value;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    return text;
+}
+
+// Numbered entry tags: prefix followed by digits only.
+bool IsEntry(const QString& tag, const char* prefix) {
+    const QLatin1String start(prefix);
+    if (!tag.startsWith(start) || tag.size() == start.size())
+        return false;
+    for (qsizetype i = start.size(); i < tag.size(); ++i) {
+        if (!tag.at(i).isDigit())
+            return false;
+    }
+    return true;
+}
+
+QString Shown(bool visible) {
+    return visible ? QStringLiteral("visible") : QStringLiteral("hidden");
+}
+
+QString DescribePicture(const QString& folder, int number, const QString& entry) {
+    const QString name = SplitToList(Separator::Caret, entry).value(0);
+    if (name.isEmpty())
+        return QStringLiteral("no picture name: the banner panel would be hidden");
+    const QString path = InFolder(folder, QStringLiteral("banner%1.dat").arg(number));
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("banner%1.dat is missing: the banner panel would be hidden")
+            .arg(number);
+    // The same choice of format as the window makes.
+    const QString lower = AsciiLower(name);
+    const QByteArray format = lower.contains(QLatin1String(".gif"))
+                                  ? QByteArray("gif")
+                                  : QFileInfo(lower).suffix().toLatin1();
+    QImageReader reader(path, format);
+    const QSize size = reader.size();
+    if (!reader.canRead())
+        return QStringLiteral("banner%1.dat cannot be read as %2: %3")
+            .arg(number)
+            .arg(QString::fromLatin1(format.isEmpty() ? QByteArray("a picture") : format),
+                 reader.errorString());
+    return QStringLiteral("banner%1.dat, %2 %3x%4%5")
+        .arg(number)
+        .arg(QString::fromLatin1(format))
+        .arg(size.width())
+        .arg(size.height())
+        .arg(format == "gif" ? QStringLiteral(", animated") : QString());
+}
+
+int Check(const QString& folder, const QString& passPhrase) {
+    QTextStream out(stdout);
+    const QString path = InFolder(folder, QString::fromLatin1(BrandSettingsFileName));
+    if (!QFileInfo(path).isFile()) {
+        out << "No " << BrandSettingsFileName << " in " << QDir::toNativeSeparators(folder)
+            << ": the window keeps its built-in look.\n";
+        return CliFault;
+    }
+    const TSettingsDecryption decryption = DecryptSettingsData(path, passPhrase);
+    out << "Settings file: " << QDir::toNativeSeparators(path) << "\n";
+    if (!decryption.Verdict) {
+        out << "error: " << decryption.Error << "\n"
+            << "The program would read it as an empty document.\n";
+        return CliFault;
+    }
+    const QString document = SettingsDocumentText(decryption.Plain);
+    QRandomGenerator random(1);
+    const TBrandLoad load = ParseBrandSettings(document, folder, random);
+
+    out << "\nTags, in the order they are read:\n";
+    int warnings = 0;
+    QStringList welcomes, banners, links;
+    for (const TBrandTagRead& read : load.Tags) {
+        if (read.Ignored()) {
+            out << "  warning: " << read.Tag
+                << " stands out of order (or after a missing entry) and is ignored\n";
+            ++warnings;
+            continue;
+        }
+        if (!read.Found)
+            continue;
+        out << "  " << read.Tag << ": " << OneLine(read.Value) << "\n";
+        if (read.Value.isEmpty())
+            continue;
+        if (IsEntry(read.Tag, "Welcome"))
+            welcomes << read.Value;
+        else if (IsEntry(read.Tag, "Banner"))
+            banners << read.Value;
+        else if (IsEntry(read.Tag, "Link"))
+            links << read.Value;
+    }
+    TaggedTextReader newsReader(document);
+    out << "  LastNewsId: " << newsReader.ExtractTaggedValue(QStringLiteral("LastNewsId")) << "\n";
+
+    const TBrandSettings& s = load.Settings;
+    const TBrandWindowChanges& w = load.Window;
+    out << "\nThe window would show:\n"
+        << "  caption: "
+        << (w.SetCaption ? w.Caption : QStringLiteral("(kept: ApplicationName is empty)")) << "\n"
+        << "  News button: " << Shown(w.NewsButtonVisible) << "\n"
+        << "  Make Money button: " << w.MakeMoneyCaption << " -> " << s.AffiliateURL << "\n"
+        << "  Help: " << s.AppHelpURL << "\n"
+        << "  About: " << s.ApplicationName << ", Product Version: " << AppVersion
+        << ", Copyright (c) " << s.CopyrightYears << " " << s.CopyrightCompany << "\n"
+        << "  welcome page: "
+        << (welcomes.isEmpty() ? QStringLiteral("none")
+                               : QStringLiteral("one of %1 chosen at random").arg(welcomes.size()))
+        << "\n";
+    if (banners.isEmpty())
+        out << "  banner: none, the banner panel is hidden\n";
+    for (qsizetype i = 0; i < banners.size(); ++i) {
+        const QStringList pieces = SplitToList(Separator::Caret, banners.at(i));
+        out << "  banner " << i + 1 << ": " << DescribePicture(folder, int(i + 1), banners.at(i))
+            << (pieces.value(1).isEmpty() ? QStringLiteral(", no click address")
+                                          : QStringLiteral(", click -> ") + pieces.value(1))
+            << "\n";
+    }
+    out << "  link panel: ";
+    if (links.isEmpty())
+        out << "hidden\n";
+    else if (links.size() == 1)
+        out << "visible, one link\n";
+    else
+        out << "visible, two of " << links.size() << " links chosen at random\n";
+    out << "  skin: "
+        << (w.SkinFilePath.isEmpty() ? QStringLiteral("built-in")
+                                     : (ReadSkinStyleSheet(w.SkinFilePath).isEmpty()
+                                            ? QStringLiteral("mainskin.dat is empty, built-in kept")
+                                            : QStringLiteral("mainskin.dat")))
+        << "\n"
+        << "  icon: " << (w.IconFilePath.isEmpty() ? QStringLiteral("built-in") : s.IconFileName)
+        << "\n";
+    if (warnings > 0)
+        out << "\n" << warnings << " tag(s) would be ignored.\n";
+    return CliOk;
+}
+
+int RunBrand(const QStringList& arguments) {
+    QStringList args = arguments;
+    const QString folder = TakeOption(args, QStringLiteral("--folder"), QDir::currentPath());
+    if (args.contains(QStringLiteral("--folder")))
+        return UsageError(QStringLiteral("--folder needs a folder"));
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir() || !folderInfo.isReadable() || !QDir(folder).isReadable())
+        return UsageError(QStringLiteral("cannot read the folder \"%1\"").arg(folder));
+    const QString passPhrase = LoadInstallationSettings(folder).SettingsPassPhrase;
+    const QString action = args.isEmpty() ? QString() : args.takeFirst();
+    QTextStream err(stderr);
+
+    if (action == QLatin1String("encrypt") && args.size() == 2) {
+        QString error;
+        if (!EncryptSettingsFile(args.at(0), args.at(1), passPhrase, &error)) {
+            err << "inkrider-cli brand encrypt: " << error << "\n";
+            return CliFault;
+        }
+        return CliOk;
+    }
+    if (action == QLatin1String("decrypt") && args.size() == 2) {
+        QString error;
+        if (!DecryptSettingsFile(args.at(0), args.at(1), passPhrase, &error)) {
+            err << "inkrider-cli brand decrypt: " << error << "\n";
+            return CliFault;
+        }
+        return CliOk;
+    }
+    if (action == QLatin1String("check") && args.isEmpty())
+        return Check(folder, passPhrase);
+    return UsageError(action.isEmpty() ? QStringLiteral("missing action")
+                                       : QStringLiteral("bad arguments for \"%1\"").arg(action));
+}
+
+const bool Registered = RegisterCliCommand({"brand", Usage, RunBrand});
+} // namespace

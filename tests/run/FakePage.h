@@ -1,0 +1,95 @@
+#pragma once
+// A page without a browser: screens by address, each with its markup and form elements; sending
+// a form or clicking a button moves to the screen the test names. Every call can run a hook, as
+// the real page lets events run while it waits for an answer.
+
+#include "Page.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <functional>
+
+struct TFakeScreen {
+    QString Markup;
+    TPageSnapshot Snapshot;
+    QString OnSubmit;     // address shown after a form is sent or a button clicked
+    int ReadyAfterMs = 0; // markup reads empty until this long after the screen was shown
+};
+
+class TFakePage : public TPage {
+    Q_OBJECT
+public:
+    QHash<QString, TFakeScreen> Screens;
+    QStringList Navigations;
+    QList<QList<TPageAction>> Applied;
+    QStringList Scripts;
+    int BlankCount = 0;
+    int MarkupReads = 0;
+    bool Readable = true;
+    bool FailApply = false;
+    std::function<void()> OnCall;
+    std::function<void(const QString& address)> OnShow;
+
+    void Navigate(const QUrl& url) override {
+        Navigations << url.toString(QUrl::FullyEncoded);
+        emit NavigationStarted(url);
+        Show(url.toString(QUrl::FullyEncoded));
+    }
+    void BlankPage() override {
+        ++BlankCount;
+        Show(QStringLiteral("about:blank"));
+        Call();
+    }
+    std::optional<QString> PageMarkup() override {
+        ++MarkupReads;
+        Call();
+        if (!Readable)
+            return std::nullopt;
+        const TFakeScreen screen = Screens.value(FCurrent);
+        if (FShown.elapsed() < screen.ReadyAfterMs)
+            return QString();
+        return screen.Markup;
+    }
+    std::optional<TPageSnapshot> Snapshot() override {
+        Call();
+        if (!Readable)
+            return std::nullopt;
+        return Screens.value(FCurrent).Snapshot;
+    }
+    TPageResult Apply(const QList<TPageAction>& actions) override {
+        Call();
+        if (FailApply)
+            return {false, QStringLiteral("refused")};
+        Applied << actions;
+        for (const TPageAction& action : actions) {
+            if (action.Kind == TPageAction::TKind::SubmitForm ||
+                action.Kind == TPageAction::TKind::ClickInput) {
+                Show(Screens.value(FCurrent).OnSubmit);
+                break;
+            }
+        }
+        return {true, {}};
+    }
+    TPageResult RunScript(const QString& script) override {
+        Call();
+        Scripts << script;
+        Show(Screens.value(FCurrent).OnSubmit);
+        return {true, {}};
+    }
+    QUrl CurrentUrl() const override { return QUrl(FCurrent); }
+    QString Current() const { return FCurrent; }
+
+private:
+    void Show(const QString& address) {
+        FCurrent = address;
+        FShown.start();
+        if (OnShow)
+            OnShow(address);
+    }
+    void Call() {
+        if (OnCall)
+            OnCall();
+    }
+    QString FCurrent;
+    QElapsedTimer FShown;
+};

@@ -1,0 +1,755 @@
+// The submission run and the login and submit sequence against a fake page, with short
+// intervals: every step, the log lines in order, the counters, Stop, the time-out.
+
+#include "FakePage.h"
+#include "SequenceText.h"
+#include "SubmitEngine.h"
+#include "TestEnvironment.h"
+#include "TextHelpers.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+const QDateTime FixedTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+const QString Pen = QStringLiteral("Jo Ann");
+
+QString Entries(const QList<QPair<QString, QString>>& pairs, QChar inner) {
+    QStringList entries;
+    for (const auto& [name, value] : pairs)
+        entries << name + inner + value;
+    return entries.join(Separator::Section);
+}
+
+QString Flags(const QList<QPair<QString, QString>>& pairs) {
+    return Entries(pairs, Separator::NotSign);
+}
+
+TPageElement Element(int index, const QString& name, const QStringList& options = {}) {
+    TPageElement element;
+    element.Index = index;
+    element.Name = name;
+    element.OptionTexts = options;
+    return element;
+}
+
+// One directory as the fake shows it: login page, login answer, submission page, pen-name
+// answer, submission answer. The answers' texts decide the outcome.
+struct TSiteSpec {
+    bool Login = true;
+    bool HavePenName = false;
+    bool PenInList = true;
+    QString LoginAnswer = QStringLiteral("Welcome back");
+    QString PenAnswer = QStringLiteral("Pen name added");
+    QString SubmitAnswer = QStringLiteral("Your article was submitted for review");
+};
+
+struct TLine {
+    QString Kind, Message;
+};
+} // namespace
+
+class TRunHarness {
+public:
+    TFakePage Page;
+    QHash<QString, TDirectoryRowResult> Rows;
+    TArticleFields Article;
+    QTemporaryDir Folder;
+    TInstallationSettings Settings;
+    TRunTimings Timings{5, 20, 400, 30};
+    std::unique_ptr<TSubmitEngine> Engine;
+    QStringList Log; // "KIND|line"
+    QStringList QueueTexts, StatusTexts, Ended;
+    int Finished = 0;
+
+    TRunHarness() {
+        Article.Title = QStringLiteral("Ten tips");
+        Article.Author = Pen;
+        Article.Body = QStringLiteral("Body line one\nline two");
+        Article.Category = 8;
+    }
+
+    void Create() {
+        TSubmitEngineDeps deps;
+        deps.Page = &Page;
+        deps.DirectoryRow = [this](const QString& url) { return Rows.value(url); };
+        deps.Article = [this] { return Article; };
+        deps.Folder = Folder.path();
+        deps.Settings = Settings;
+        deps.Timings = Timings;
+        deps.Now = [] { return FixedTime; };
+        Engine = std::make_unique<TSubmitEngine>(deps);
+        QObject::connect(Engine.get(), &TSubmitEngine::LogWritten,
+                         [this](const QString& kind, const QString& line) {
+                             Log << kind + QLatin1Char('|') + line;
+                         });
+        QObject::connect(Engine.get(), &TSubmitEngine::QueueTextChanged,
+                         [this](const QString& text) { QueueTexts << text; });
+        QObject::connect(Engine.get(), &TSubmitEngine::StatusTextChanged,
+                         [this](const QString& text) { StatusTexts << text; });
+        QObject::connect(Engine.get(), &TSubmitEngine::DirectoryEnded,
+                         [this](const QString& url, const QString& outcome) {
+                             Ended << url + QLatin1Char('=') + outcome;
+                         });
+        QObject::connect(Engine.get(), &TSubmitEngine::RunFinished, [this] { ++Finished; });
+    }
+
+    // Adds a directory row and its screens.
+    void AddSite(const QString& url, const TSiteSpec& spec = {}) {
+        TDirectoryRow row;
+        row.accurl = url;
+        row.accemail = QStringLiteral("me@example.org");
+        row.accpassword = QStringLiteral("secret");
+        row.scrcode = QStringLiteral("demo");
+        row.scrlogfields = Entries({{"email", "%edtemail%"}, {"pass", "%edtpassword%"}}, '=');
+        QList<QPair<QString, QString>> logFlags{{"flgstartweblog", "Member login"},
+                                                {"flgendweblog", "Forgot password"},
+                                                {"flgfrmweblog", "login"},
+                                                {"flgbadweblog", "Invalid login"},
+                                                {"flgokweblog", "Welcome back"}};
+        if (spec.Login)
+            logFlags.prepend({"flgurlweblog", "/login"});
+        row.scrlogflags = Flags(logFlags);
+        row.scrsubmfields = Entries(
+            {{"title", "%edtarttitle%"}, {"penname", "%cbxpenname%"}, {"body", "%edtartbody%"}},
+            '=');
+        QList<QPair<QString, QString>> submFlags{{"flgstartwebsubm", "Submit article"},
+                                                 {"flgendwebsubm", "Article body"},
+                                                 {"flgfrmwebsubm", "submitform"},
+                                                 {"flgurlwebsubm", "/submit"},
+                                                 {"flgaddpenurlwebsubm", "/addpen?name=%%%%"},
+                                                 {"flgaddpenokwebsubm", "Pen name added"},
+                                                 {"flgaddpenalreadyusedwebsubm", "Pen name taken"},
+                                                 {"flgartsentokwebsubm", "submitted for review"},
+                                                 {"flgartsentbadwebsubm", "Article refused"}};
+        if (spec.HavePenName)
+            submFlags.append(qMakePair(QString("flghavepennamesubm"), QString("true")));
+        row.scrsubmflags = Flags(submFlags);
+        Rows.insert(url, TDirectoryRowResult{true, row, {}});
+
+        TFakeScreen login;
+        login.Markup = QStringLiteral("<body><h1>Member login</h1><a>Forgot password?</a></body>");
+        login.Snapshot.Inputs = {Element(0, "email"), Element(1, "pass")};
+        login.Snapshot.FormNames = {"login"};
+        login.OnSubmit = url + "/dologin";
+        Page.Screens.insert(url + "/login", login);
+        Page.Screens.insert(url + "/dologin", {"<body>" + spec.LoginAnswer + "</body>"});
+
+        TFakeScreen submit;
+        submit.Markup =
+            QStringLiteral("<body>Submit article<textarea>Article body</textarea></body>");
+        submit.Snapshot.Inputs = {Element(0, "title")};
+        submit.Snapshot.TextAreas = {Element(0, "body")};
+        submit.Snapshot.Selects = {Element(
+            0, "penname", spec.PenInList ? QStringList{"Other", Pen} : QStringList{"Other"})};
+        submit.Snapshot.FormNames = {"submitform"};
+        submit.OnSubmit = url + "/done";
+        Page.Screens.insert(url + "/submit", submit);
+        Page.Screens.insert(url + "/done", {"<body>" + spec.SubmitAnswer + "</body>"});
+
+        const QString penUrl =
+            QUrl(PenNameAddress(url, "/addpen?name=%%%%", Pen)).toString(QUrl::FullyEncoded);
+        Page.Screens.insert(penUrl, {"<body>" + spec.PenAnswer + "</body>"});
+        const QString penAnswer = spec.PenAnswer;
+        Page.OnShow = [this, penUrl, url, penAnswer,
+                       previous = Page.OnShow](const QString& address) {
+            if (previous)
+                previous(address);
+            // The directory lists the pen name once it has been added.
+            if (address == penUrl && penAnswer.contains("added"))
+                Page.Screens[url + "/submit"].Snapshot.Selects[0].OptionTexts << Pen;
+        };
+    }
+
+    QString Expected(const QString& kind, const QString& message, const QString& url) const {
+        return kind + QLatin1Char('|') + LogLineText(FixedTime, message, url);
+    }
+    QStringList ExpectedLines(const QList<TLine>& lines, const QString& url) const {
+        QStringList result;
+        for (const TLine& line : lines)
+            result << Expected(line.Kind, line.Message, url);
+        return result;
+    }
+
+    bool RunToEnd(const QStringList& urls, int timeoutMs = 5000) {
+        Engine->StartRun(urls);
+        return QTest::qWaitFor([this] { return Finished > 0; }, timeoutMs);
+    }
+};
+
+class TRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sequence_data();
+    void sequence();
+    void countersOverARun();
+    void nothingSelected();
+    void submitDuringRunIgnored();
+    void articleReadAtFillTime();
+    void outsideDirectories();
+    void directoryWithoutScript_data();
+    void directoryWithoutScript();
+    void stopInEachStep_data();
+    void stopInEachStep();
+    void stopWithoutRun();
+    void timeoutAndStepChange();
+    void lastDirectoryTimesOut();
+    void timeoutAfterEndWritesNothing();
+    void timeoutDuringLoginWait();
+    void failingStepStillTimesOut();
+    void snapshotFile();
+    void gauge_data();
+    void gauge();
+    void extractBetween_data();
+    void extractBetween();
+    void penNameAddress_data();
+    void penNameAddress();
+    void markers_data();
+    void markers();
+    void logLine();
+};
+
+using TLines = QList<TLine>;
+Q_DECLARE_METATYPE(TSiteSpec)
+Q_DECLARE_METATYPE(TLines)
+
+void TRunTest::sequence_data() {
+    QTest::addColumn<TSiteSpec>("spec");
+    QTest::addColumn<TLines>("lines");
+    QTest::addColumn<QString>("outcome");
+    const TLine login{"NORMAL", "Login"}, logued{"NORMAL", "Logued successful"},
+        preparing{"NORMAL", "Preparing submission"}, accepted{"OK", "Article submitted for review"};
+    TSiteSpec spec;
+    QTest::newRow("accepted") << spec << TLines{login, logued, preparing, accepted} << "OK";
+    spec = {};
+    spec.LoginAnswer = "Invalid login";
+    QTest::newRow("login refused") << spec << TLines{login, {"BAD", "Error at login"}} << "BAD";
+    spec.LoginAnswer = "Welcome back. Invalid login";
+    QTest::newRow("refusal wins at login")
+        << spec << TLines{login, {"BAD", "Error at login"}} << "BAD";
+    spec = {};
+    spec.SubmitAnswer = "Article refused";
+    QTest::newRow("article refused")
+        << spec << TLines{login, logued, preparing, {"BAD", "Error at submit"}} << "BAD";
+    spec.SubmitAnswer = "Article refused; submitted for review";
+    QTest::newRow("acceptance wins") << spec << TLines{login, logued, preparing, accepted} << "OK";
+    spec = {};
+    spec.Login = false;
+    QTest::newRow("no login page") << spec << TLines{preparing, accepted} << "OK";
+    spec = {};
+    spec.HavePenName = true;
+    QTest::newRow("pen name listed") << spec << TLines{login, logued, preparing, accepted} << "OK";
+    spec.PenInList = false;
+    QTest::newRow("pen name added") << spec
+                                    << TLines{login,
+                                              logued,
+                                              {"NORMAL", "Missing selected pen name (author name)"},
+                                              {"NORMAL", "Selected pen name added"},
+                                              preparing,
+                                              accepted}
+                                    << "OK";
+    spec.PenAnswer = "Pen name taken";
+    const TLines taken{login,
+                       logued,
+                       {"NORMAL", "Missing selected pen name (author name)"},
+                       {"BAD", "This pen name is already used by other user"}};
+    QTest::newRow("pen name taken") << spec << taken << "BAD";
+    spec.PenAnswer = "Pen name added? No: Pen name taken";
+    QTest::newRow("taken wins") << spec << taken << "BAD";
+}
+
+void TRunTest::sequence() {
+    QFETCH(TSiteSpec, spec);
+    QFETCH(TLines, lines);
+    QFETCH(QString, outcome);
+    TRunHarness h;
+    const QString url = "http://dir.test";
+    h.AddSite(url, spec);
+    h.Create();
+    QVERIFY(h.RunToEnd({url}));
+    QCOMPARE(h.Log, h.ExpectedLines(lines, url));
+    QCOMPARE(h.Ended, QStringList{url + "=" + outcome});
+    QCOMPARE(h.StatusTexts, (QStringList{"", "Process Completed"}));
+    QCOMPARE(h.QueueTexts, (QStringList{"1 pending item(s)", "0 pending item(s)", ""}));
+    QCOMPARE(h.Engine->SubmitStep(), -1);
+    QCOMPARE(h.Page.Current(), QString("about:blank"));
+    // The login form got the account's values and was sent by the form named in the script.
+    if (spec.Login) {
+        const QList<TPageAction>& fill = h.Page.Applied.first();
+        QCOMPARE(fill.size(), 2);
+        QCOMPARE(fill[0].Value, QString("me@example.org"));
+        QCOMPARE(fill[1].Value, QString("secret"));
+    }
+}
+
+void TRunTest::countersOverARun() {
+    TRunHarness h;
+    TSiteSpec refused;
+    refused.SubmitAnswer = "Article refused";
+    h.AddSite("http://a.test");
+    h.AddSite("http://b.test", refused);
+    h.AddSite("http://c.test");
+    h.Create();
+    QVERIFY(h.RunToEnd({"http://a.test", "http://b.test", "http://c.test"}));
+    QCOMPARE(h.QueueTexts, (QStringList{"3 pending item(s)", "2 pending item(s)",
+                                        "1 pending item(s)", "0 pending item(s)", ""}));
+    QCOMPARE(h.Ended, (QStringList{"http://a.test=OK", "http://b.test=BAD", "http://c.test=OK"}));
+    QCOMPARE(h.StatusTexts, (QStringList{"", "Process Completed"}));
+    QCOMPARE(h.Log.size(), 12);
+    // The end is reported once, however many run-timer ticks follow.
+    QTest::qWait(50);
+    QCOMPARE(h.Finished, 1);
+    QVERIFY(!h.Engine->tmrProcessSubmit().isActive());
+    QVERIFY(!h.Engine->SubmitRunning());
+    // Consecutive runs write to the same log.
+    h.Finished = 0;
+    QVERIFY(h.RunToEnd({"http://a.test"}));
+    QCOMPARE(h.Log.size(), 16);
+}
+
+void TRunTest::nothingSelected() {
+    TRunHarness h;
+    h.Create();
+    h.Engine->StartRun({});
+    QCOMPARE(h.QueueTexts, QStringList{""});
+    QVERIFY(h.StatusTexts.isEmpty());
+    QVERIFY(!h.Engine->SubmitRunning());
+    QVERIFY(!h.Engine->tmrProcessSubmit().isActive());
+}
+
+void TRunTest::submitDuringRunIgnored() {
+    TRunHarness h;
+    h.AddSite("http://a.test");
+    h.AddSite("http://b.test");
+    h.Create();
+    h.Engine->StartRun({"http://a.test"});
+    h.Engine->StartRun({"http://b.test"});
+    QVERIFY(QTest::qWaitFor([&] { return h.Finished > 0; }, 5000));
+    QCOMPARE(h.Ended, QStringList{"http://a.test=OK"});
+    for (const QString& address : h.Page.Navigations)
+        QVERIFY2(!address.startsWith("http://b.test"), qPrintable(address));
+}
+
+void TRunTest::articleReadAtFillTime() {
+    TRunHarness h;
+    TSiteSpec spec;
+    spec.HavePenName = true;
+    h.AddSite("http://a.test", spec);
+    h.Create();
+    // Edited after the directory was loaded: the title changes what is filled, the pen name
+    // chosen at load time stays.
+    h.Page.OnShow = [&](const QString& address) {
+        if (address.endsWith("/dologin")) {
+            h.Article.Title = "Edited title";
+            h.Article.Author = "Someone Else";
+        }
+    };
+    QVERIFY(h.RunToEnd({"http://a.test"}));
+    QCOMPARE(h.Ended, QStringList{"http://a.test=OK"});
+    QStringList values;
+    for (const QList<TPageAction>& actions : h.Page.Applied)
+        for (const TPageAction& action : actions)
+            if (action.Kind == TPageAction::TKind::SetInputValue && action.Element == 0)
+                values << action.Value;
+    QVERIFY(values.contains("Edited title"));
+    QCOMPARE(h.Engine->SiteScript().PenName, Pen);
+}
+
+void TRunTest::outsideDirectories() {
+    TRunHarness h;
+    h.Settings.MemberAreaDirectoryUrl = "http://member.test";
+    h.Settings.MemberAreaSubmitUrl = "http://member.test/area/submit.php?";
+    h.Settings.ButtonEntryDirectoryUrl = "http://button.test";
+    h.AddSite("http://member.test");
+    h.AddSite("http://button.test");
+    // After login the member area lists its submission link; its query leads to the form.
+    h.Page.Screens["http://member.test/dologin"].Markup =
+        "<body>Welcome back<ul><LI><A href=\"/submit.php?a=1&amp;b=2\">Submit</A></LI></ul></body>";
+    h.Page.Screens.insert("http://member.test/area/submit.php?a=1&b=2",
+                          h.Page.Screens.value("http://member.test/submit"));
+    TFakeScreen entry;
+    entry.Markup = "<body>Welcome back</body>";
+    entry.Snapshot.Inputs = {Element(0, "add_new")};
+    entry.OnSubmit = "http://button.test/submit";
+    h.Page.Screens.insert("http://button.test/dologin", entry);
+    h.Create();
+    QVERIFY(h.RunToEnd({"http://member.test", "http://button.test"}));
+    QCOMPARE(h.Ended, (QStringList{"http://member.test=OK", "http://button.test=OK"}));
+    QVERIFY(h.Page.Navigations.contains("http://member.test/area/submit.php?a=1&b=2"));
+    QVERIFY(!h.Page.Navigations.contains("http://member.test/submit"));
+    QVERIFY(!h.Page.Navigations.contains("http://button.test/submit"));
+    QCOMPARE(h.Page.Scripts, QStringList{"submitArticle();"});
+    bool clicked = false;
+    for (const QList<TPageAction>& actions : h.Page.Applied)
+        for (const TPageAction& action : actions)
+            clicked |= action.Kind == TPageAction::TKind::ClickInput;
+    QVERIFY(clicked);
+}
+
+void TRunTest::directoryWithoutScript_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no script row") << "missing"
+                                   << "No site script for this directory";
+    QTest::newRow("malformed flags") << "malformed"
+                                     << "Malformed site script";
+    QTest::newRow("database error") << "error"
+                                    << "Cannot read the directory database";
+}
+
+void TRunTest::directoryWithoutScript() {
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    TRunHarness h;
+    h.AddSite("http://a.test");
+    h.AddSite("http://c.test");
+    const QString broken = "http://b.test";
+    if (fault == "malformed") {
+        TDirectoryRowResult row = h.Rows.value("http://a.test");
+        row.Row.accurl = broken;
+        row.Row.scrlogflags += Separator::Section + QString("flgokweblog") + Separator::NotSign;
+        h.Rows.insert(broken, row);
+    } else if (fault == "error") {
+        h.Rows.insert(broken, TDirectoryRowResult{false, {}, "disk I/O error"});
+    }
+    h.Create();
+    // The broken directory sits between two good ones, so it could only have run on the
+    // previous directory's script.
+    QVERIFY(h.RunToEnd({"http://a.test", broken, "http://c.test"}));
+    QCOMPARE(h.Ended, (QStringList{"http://a.test=OK", broken + "=BAD", "http://c.test=OK"}));
+    QCOMPARE(h.Log.size(), 9);
+    QVERIFY2(h.Log[4].startsWith("BAD|"), qPrintable(h.Log[4]));
+    QVERIFY2(h.Log[4].contains(": " + message), qPrintable(h.Log[4]));
+    QVERIFY(h.Log[4].endsWith(" in \"" + broken + "\""));
+    for (const QString& address : h.Page.Navigations)
+        QVERIFY2(!address.startsWith(broken), qPrintable(address));
+    QCOMPARE(h.Page.Navigations.filter("http://a.test/login").size(), 1);
+    QCOMPARE(h.QueueTexts, (QStringList{"3 pending item(s)", "2 pending item(s)",
+                                        "1 pending item(s)", "0 pending item(s)", ""}));
+}
+
+void TRunTest::stopInEachStep_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<TSiteSpec>("spec");
+    QTest::addColumn<int>("linesBefore");
+    TSiteSpec stall;
+    QTest::newRow("step 1") << 1 << stall << 0; // login page never recognised (below)
+    stall.LoginAnswer = "Still thinking";
+    QTest::newRow("step 2") << 2 << stall << 1;
+    stall = {};
+    stall.Login = false;
+    QTest::newRow("step 3") << 3 << stall << 0; // submission page never recognised (below)
+    stall = {};
+    stall.HavePenName = true;
+    stall.PenInList = false;
+    stall.PenAnswer = "Working";
+    QTest::newRow("step 4") << 4 << stall << 3;
+    stall = {};
+    stall.SubmitAnswer = "Please wait";
+    QTest::newRow("step 5") << 5 << stall << 3;
+}
+
+void TRunTest::stopInEachStep() {
+    QFETCH(int, step);
+    QFETCH(TSiteSpec, spec);
+    QFETCH(int, linesBefore);
+    TRunHarness h;
+    h.AddSite("http://a.test", spec);
+    h.AddSite("http://b.test");
+    if (step == 1)
+        h.Page.Screens["http://a.test/login"].Markup = "<body>Member login</body>";
+    if (step == 3)
+        h.Page.Screens["http://a.test/submit"].Markup = "<body>Submit article</body>";
+    h.Create();
+    h.Engine->StartRun({"http://a.test", "http://b.test"});
+    QVERIFY(QTest::qWaitFor([&] { return h.Engine->SubmitStep() == step; }, 3000));
+    QTest::qWait(60); // a few ticks in the step
+    const int blanks = h.Page.BlankCount;
+    h.Engine->RequestStop();
+    QVERIFY(QTest::qWaitFor([&] { return h.Finished > 0; }, 3000));
+    QCOMPARE(h.Log.size(), linesBefore + 1);
+    QCOMPARE(h.Log.last(), h.Expected("NORMAL", "Process aborted by user", "http://a.test"));
+    QCOMPARE(h.StatusTexts, (QStringList{"", "Process aborted by user"}));
+    QCOMPARE(h.QueueTexts.last(), QString());
+    QCOMPARE(h.Ended, QStringList{"http://a.test=Stopped"});
+    QVERIFY(h.Page.BlankCount > blanks);
+    QVERIFY(!h.Engine->tmrSubmit().isActive());
+    QVERIFY(!h.Engine->tmrCancel().isActive());
+    QVERIFY(h.Engine->SubmitQueue().isEmpty());
+    for (const QString& address : h.Page.Navigations)
+        QVERIFY2(!address.startsWith("http://b.test"), qPrintable(address));
+    // "Submit" works again at once.
+    h.Finished = 0;
+    QVERIFY(h.RunToEnd({"http://b.test"}));
+    QCOMPARE(h.Ended.last(), QString("http://b.test=OK"));
+    QCOMPARE(h.StatusTexts.last(), QString("Process Completed"));
+}
+
+void TRunTest::stopWithoutRun() {
+    TRunHarness h;
+    h.AddSite("http://a.test");
+    h.Create();
+    h.Engine->RequestStop();
+    QTest::qWait(50);
+    QVERIFY(h.Log.isEmpty() && h.StatusTexts.isEmpty() && h.QueueTexts.isEmpty());
+    QCOMPARE(h.Page.BlankCount, 0);
+    QVERIFY(h.RunToEnd({"http://a.test"}));
+    QCOMPARE(h.Ended, QStringList{"http://a.test=OK"});
+}
+
+void TRunTest::timeoutAndStepChange() {
+    TRunHarness h;
+    h.Timings.CancelMs = 250;
+    // Each answer shows after 180 ms, so every step is below the time-out while the directory
+    // as a whole takes longer than one.
+    TSiteSpec slow;
+    h.AddSite("http://slow.test", slow);
+    for (const char* page : {"/login", "/dologin", "/submit", "/done"})
+        h.Page.Screens[QString("http://slow.test") + page].ReadyAfterMs = 180;
+    h.AddSite("http://never.test");
+    h.Page.Screens["http://never.test/login"].Markup = "<body>Under maintenance</body>";
+    h.AddSite("http://next.test");
+    h.Create();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(h.RunToEnd({"http://slow.test", "http://never.test", "http://next.test"}));
+    QVERIFY(clock.elapsed() > 600);
+    QCOMPARE(h.Ended, (QStringList{"http://slow.test=OK", "http://never.test=TimeOut",
+                                   "http://next.test=OK"}));
+    QCOMPARE(h.Log[4], h.Expected("BAD", "Timeout", "http://never.test"));
+    QCOMPARE(h.QueueTexts, (QStringList{"3 pending item(s)", "2 pending item(s)",
+                                        "1 pending item(s)", "0 pending item(s)", ""}));
+}
+
+void TRunTest::lastDirectoryTimesOut() {
+    TRunHarness h;
+    h.Timings.CancelMs = 100;
+    TSiteSpec late;
+    late.SubmitAnswer = "Please wait";
+    h.AddSite("http://a.test", late);
+    h.Create();
+    QVERIFY(h.RunToEnd({"http://a.test"}));
+    QCOMPARE(h.Log.last(), h.Expected("BAD", "Timeout", "http://a.test"));
+    QCOMPARE(h.StatusTexts.last(), QString("Process Completed"));
+    // Its page is still read every tick, and its end marker still ends it.
+    const int reads = h.Page.MarkupReads;
+    QTest::qWait(80);
+    QVERIFY(h.Page.MarkupReads > reads);
+    h.Page.Screens["http://a.test/done"].Markup = "<body>submitted for review</body>";
+    QVERIFY(QTest::qWaitFor([&] { return h.Engine->SubmitStep() == -1; }, 1000));
+    QCOMPARE(h.Log.last(), h.Expected("OK", "Article submitted for review", "http://a.test"));
+    QCOMPARE(h.Finished, 1);
+    QVERIFY(!h.Engine->tmrSubmit().isActive());
+}
+
+void TRunTest::timeoutAfterEndWritesNothing() {
+    TRunHarness h;
+    h.AddSite("http://a.test");
+    h.Create();
+    QVERIFY(h.RunToEnd({"http://a.test"}));
+    const int lines = h.Log.size();
+    h.Engine->tmrCancelTimer();
+    QCOMPARE(h.Log.size(), lines);
+    QCOMPARE(h.Engine->Outcome(), QString("OK"));
+}
+
+void TRunTest::timeoutDuringLoginWait() {
+    // The time-out falls into the wait after the login; a new run starts during that wait.
+    // What is left of the login step must not act on the new run's directory.
+    TRunHarness h;
+    h.Timings.CancelMs = 100;
+    h.Timings.LoginWaitMs = 400;
+    h.AddSite("http://a.test");
+    TSiteSpec direct; // no login wait of its own
+    direct.Login = false;
+    h.AddSite("http://b.test", direct);
+    h.Create();
+    bool second = false;
+    QObject::connect(h.Engine.get(), &TSubmitEngine::RunFinished, [&] {
+        if (!second) {
+            second = true;
+            h.Engine->StartRun({"http://b.test"});
+        }
+    });
+    h.Engine->StartRun({"http://a.test"});
+    QVERIFY(QTest::qWaitFor([&] { return h.Finished == 2; }, 5000));
+    QCOMPARE(h.Ended, (QStringList{"http://a.test=TimeOut", "http://b.test=OK"}));
+    QVERIFY(!h.Page.Navigations.contains("http://a.test/submit"));
+    const QStringList a =
+        h.ExpectedLines({{"NORMAL", "Login"}, {"NORMAL", "Logued successful"}, {"BAD", "Timeout"}},
+                        "http://a.test");
+    const QStringList b = h.ExpectedLines(
+        {{"NORMAL", "Preparing submission"}, {"OK", "Article submitted for review"}},
+        "http://b.test");
+    QCOMPARE(h.Log, a + b);
+    QCOMPARE(h.Engine->SubmitStep(), -1);
+}
+
+void TRunTest::failingStepStillTimesOut() {
+    TRunHarness h;
+    h.Timings.CancelMs = 200;
+    h.AddSite("http://a.test");
+    h.AddSite("http://b.test");
+    h.Create();
+    h.Page.OnShow = [&](const QString& address) {
+        h.Page.FailApply = address.startsWith("http://a.test");
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(h.RunToEnd({"http://a.test", "http://b.test"}));
+    const QString timeout = h.Expected("BAD", "Timeout", "http://a.test");
+    QVERIFY(h.Log.contains(timeout));
+    // The step was tried at every tick until the time-out, counted from the directory's load.
+    const int tries = h.Log.indexOf(timeout);
+    QVERIFY2(tries >= 3, qPrintable(QString::number(tries)));
+    for (int i = 0; i < tries; ++i)
+        QCOMPARE(h.Log[i], h.Expected("NORMAL", "Login", "http://a.test"));
+    QCOMPARE(h.Ended, (QStringList{"http://a.test=TimeOut", "http://b.test=OK"}));
+}
+
+void TRunTest::snapshotFile() {
+    TRunHarness h;
+    h.AddSite("http://a.test");
+    h.Page.Screens["http://a.test/done"].Markup =
+        QString::fromUtf8("<body>Caf\u00e9\nsubmitted for review\r\nthanks\rbye</body>");
+    h.Create();
+    QVERIFY(h.RunToEnd({"http://a.test"}));
+    QFile file(h.Folder.filePath("salva.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("<body>Caf\xe9\r\nsubmitted for review\r\nthanks\r\nbye</body>\r\n"));
+    file.close();
+    // A page that cannot be read leaves the last snapshot in place.
+    h.Page.Readable = false;
+    h.Finished = 0;
+    h.Timings.CancelMs = 60;
+    h.Engine->StartRun({"http://a.test"});
+    QTest::qWait(100);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("submitted for review"));
+}
+
+void TRunTest::gauge_data() {
+    QTest::addColumn<int>("progress");
+    QTest::addColumn<int>("progressMax");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("quarter") << 50 << 200 << 25;
+    QTest::newRow("truncated") << 2 << 3 << 66;
+    QTest::newRow("full") << 100 << 100 << 100;
+    QTest::newRow("no progress") << 0 << 200 << 0;
+    QTest::newRow("negative") << -1 << 200 << 0;
+    QTest::newRow("maximum 0") << 5 << 0 << 0;
+    QTest::newRow("maximum 1") << 1 << 1 << 0;
+    QTest::newRow("large") << 2000000000 << 2100000000 << 95;
+}
+
+void TRunTest::gauge() {
+    QFETCH(int, progress);
+    QFETCH(int, progressMax);
+    QFETCH(int, percent);
+    TRunHarness h;
+    h.Create();
+    QSignalSpy spy(h.Engine.get(), &TSubmitEngine::GaugeChanged);
+    emit h.Page.ProgressChanged(progress, progressMax);
+    emit h.Page.NavigationStarted(QUrl("http://a.test"));
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy[0][0].toInt(), percent);
+    QCOMPARE(spy[1][0].toInt(), 0);
+}
+
+void TRunTest::extractBetween_data() {
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("query");
+    QTest::newRow("link") << "<ul><li><a href=\"/submit.php?a=1&amp;b=2\">Go</a></li>"
+                          << "a=1&b=2";
+    QTest::newRow("upper case") << "<LI><A HREF=\"/SUBMIT.PHP?x=Y\">"
+                                << "x=Y";
+    QTest::newRow("first link")
+        << "<li><a href=\"/submit.php?n=1\"><li><a href=\"/submit.php?n=2\">"
+        << "n=1";
+    QTest::newRow("no link") << "<li><a href=\"/other.php?a=1\">"
+                             << "";
+    QTest::newRow("unclosed") << "<li><a href=\"/submit.php?a=1"
+                              << "";
+    QTest::newRow("empty query") << "<li><a href=\"/submit.php?\">"
+                                 << "";
+}
+
+void TRunTest::extractBetween() {
+    QFETCH(QString, markup);
+    QFETCH(QString, query);
+    QCOMPARE(MemberAreaQuery(markup), query);
+}
+
+void TRunTest::penNameAddress_data() {
+    QTest::addColumn<QString>("penName");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("received");
+    QTest::newRow("blank") << "Jo Ann"
+                           << "http://d.test/addpen.php?name=Jo%20Ann&again=%25%25%25%25"
+                           << "Jo Ann";
+    QTest::newRow("structure") << "A&B #1"
+                               << "http://d.test/addpen.php?name=A%26B%20%231&again=%25%25%25%25"
+                               << "A&B #1";
+    QTest::newRow("percent plus") << "50%+?"
+                                  << "http://d.test/addpen.php?name=50%25%2B%3F&again=%25%25%25%25"
+                                  << "50%+?";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Zo\u00eb")
+                               << "http://d.test/addpen.php?name=Zo%C3%AB&again=%25%25%25%25"
+                               << QString::fromUtf8("Zo\u00eb");
+}
+
+void TRunTest::penNameAddress() {
+    QFETCH(QString, penName);
+    QFETCH(QString, address);
+    QFETCH(QString, received);
+    const QString formed =
+        PenNameAddress("http://d.test", "/addpen.php?name=%%%%&again=%%%%", penName);
+    QCOMPARE(formed, address);
+    // What the site reads back from the address as the browser sends it.
+    const QUrl url(formed);
+    QVERIFY(url.isValid());
+    const QByteArray query = url.query(QUrl::FullyEncoded).toLatin1();
+    const QByteArray name = query.mid(5, query.indexOf('&') - 5);
+    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(name)), received);
+}
+
+void TRunTest::markers_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("capitals in script") << "welcome back, jo"
+                                        << "Welcome BACK" << true;
+    QTest::newRow("accented case differs")
+        << QString::fromUtf8("caf\u00e9 ok") << QString::fromUtf8("CAF\u00c9") << false;
+    QTest::newRow("empty marker") << "anything"
+                                  << "" << false;
+    QTest::newRow("absent") << "anything"
+                            << "login" << false;
+}
+
+void TRunTest::markers() {
+    QFETCH(QString, page);
+    QFETCH(QString, marker);
+    QFETCH(bool, shown);
+    QCOMPARE(ShowsMarker(AsciiLower(page), marker), shown);
+}
+
+void TRunTest::logLine() {
+    const QLocale locale = QLocale::system();
+    QCOMPARE(LogLineText(FixedTime, "Login", "http://a.test"),
+             locale.toString(FixedTime.date(), QLocale::ShortFormat) + " " +
+                 locale.toString(FixedTime.time(), QLocale::LongFormat) +
+                 ": Login in \"http://a.test\"");
+    QCOMPARE(LogKindColor("OK"), QColor(0, 128, 0));
+    QCOMPARE(LogKindColor("BAD"), QColor(255, 0, 0));
+    QCOMPARE(LogKindColor("NORMAL"), QColor(0, 0, 0));
+    QCOMPARE(LogKindColor("ok"), QColor(0, 0, 0));
+}
+
+INKRIDER_TEST_MAIN(TRunTest, QGuiApplication)
+#include "tst_run.moc"

@@ -1,0 +1,165 @@
+#include "DemoSites.h"
+
+#include <QRegularExpression>
+
+namespace {
+QByteArray Html(const QString& title, const QString& body, const QString& bodyAttributes = {}) {
+    return (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + title +
+            QStringLiteral("</title></head><body") + bodyAttributes + QStringLiteral(">") + body +
+            QStringLiteral("</body></html>"))
+        .toUtf8();
+}
+
+QString Escape(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+// "good7" plays "good".
+QString KindOf(const QString& site) {
+    QString kind = site;
+    while (!kind.isEmpty() && kind.back().isDigit())
+        kind.chop(1);
+    return kind;
+}
+
+const QStringList& Kinds() {
+    static const QStringList kinds{"good",    "nologin", "penname", "pentaken",   "badlogin",
+                                   "refused", "silent",  "popup",   "memberarea", "buttonentry"};
+    return kinds;
+}
+
+QString LoginPage(const QString& site, const QString& kind) {
+    QString body =
+        QStringLiteral("<h1>Member login</h1>"
+                       "<form name=\"loginform\" method=\"post\" action=\"/%1/dologin.php\">"
+                       "<label>E-mail <input type=\"text\" name=\"email\"></label>"
+                       "<label>Password <input type=\"password\" name=\"password\"></label>"
+                       "<input type=\"submit\" value=\"Log in\"></form>")
+            .arg(site);
+    // The silent site never shows its second login marker, so its login page is never taken.
+    if (kind != QLatin1String("silent"))
+        body += QStringLiteral("<p><a href=\"#\">Forgot your password?</a></p>");
+    return body;
+}
+} // namespace
+
+TDemoSites::TDemoSites(QObject* parent) : QObject(parent) {
+    FServer.SetFallback([this](const THttpRequest& request) { return Answer(request); });
+}
+
+bool TDemoSites::Listen(quint16 port) {
+    return FServer.Listen(port);
+}
+
+QStringList TDemoSites::SiteNames() {
+    return Kinds();
+}
+
+QList<THttpRequest> TDemoSites::RequestsOf(const QString& site) const {
+    QList<THttpRequest> result;
+    const QString prefix = QLatin1Char('/') + site + QLatin1Char('/');
+    for (const THttpRequest& request : FServer.Requests())
+        if (request.Path.startsWith(prefix))
+            result.append(request);
+    return result;
+}
+
+THttpResponse TDemoSites::Answer(const THttpRequest& request) {
+    const QStringList parts = request.Path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.size() != 2 || !Kinds().contains(KindOf(parts[0])))
+        return THttpResponse{404, "text/html; charset=utf-8",
+                             Html("Not found", "<p>No such page</p>")};
+    const QString site = parts[0];
+    const QString kind = KindOf(site);
+    const QString page = parts[1];
+
+    if (page == QLatin1String("login.php")) {
+        QString attributes;
+        if (kind == QLatin1String("popup"))
+            attributes = QStringLiteral(" onload=\"window.open('/%1/offer.html', 'offer', "
+                                        "'width=300,height=200')\"")
+                             .arg(site);
+        return THttpResponse::Html(Html("Login", LoginPage(site, kind), attributes));
+    }
+    if (page == QLatin1String("offer.html"))
+        return THttpResponse::Html(Html("Offer", "<p>Special offer</p>"));
+    if (page == QLatin1String("dologin.php")) {
+        const bool accepted = kind != QLatin1String("badlogin") &&
+                              request.Field("email") == Login().toUtf8() &&
+                              request.Field("password") == Password().toUtf8();
+        if (!accepted)
+            return THttpResponse::Html(
+                Html("Login", "<p class=\"error\">Invalid e-mail or password</p>"));
+        QString body = QStringLiteral("<h1>Welcome back</h1><p>You are logged in.</p>");
+        if (kind == QLatin1String("memberarea"))
+            body += QStringLiteral("<ul><LI><A href=\"/members.php\">Your profile</A></LI>"
+                                   "<LI><A href=\"/submit.php?a=1&amp;b=2\">Submit an article</A>"
+                                   "</LI></ul>");
+        if (kind == QLatin1String("buttonentry"))
+            body +=
+                QStringLiteral("<form action=\"/%1/submit.php\" method=\"get\">"
+                               "<input type=\"submit\" name=\"add_new\" value=\"Add new article\">"
+                               "</form>")
+                    .arg(site);
+        return THttpResponse::Html(Html("Members", body));
+    }
+    if (page == QLatin1String("submit.php"))
+        return SubmissionPage(site, kind);
+    if (page == QLatin1String("addpen.php")) {
+        const QString name = QString::fromUtf8(request.Field("name"));
+        if (kind == QLatin1String("pentaken"))
+            return THttpResponse::Html(
+                Html("Pen names", "<p>This pen name is already used by another member.</p>"));
+        if (!FPenNames[site].contains(name))
+            FPenNames[site].append(name);
+        return THttpResponse::Html(
+            Html("Pen names", "<p>Pen name " + Escape(name) + " added to your account.</p>"));
+    }
+    if (page == QLatin1String("dosubmit.php")) {
+        if (kind == QLatin1String("refused"))
+            return THttpResponse::Html(
+                Html("Submission", "<p class=\"error\">Your article was rejected: it does not "
+                                   "meet our guidelines.</p>"));
+        return THttpResponse::Html(
+            Html("Submission", "<p>Thank you! Your article has been submitted for review.</p>"));
+    }
+    return THttpResponse{404, "text/html; charset=utf-8", Html("Not found", "<p>No such page</p>")};
+}
+
+THttpResponse TDemoSites::SubmissionPage(const QString& site, const QString& kind) {
+    const bool penList = kind == QLatin1String("penname") || kind == QLatin1String("pentaken");
+    QString options;
+    for (const QString& name : QStringList{"Site Staff"} + FPenNames.value(site))
+        options += QStringLiteral("<option>") + Escape(name) + QStringLiteral("</option>");
+    const QString author =
+        penList ? QStringLiteral("<label>Pen name <select name=\"penname\">%1</select></label>")
+                      .arg(options)
+                : QStringLiteral("<label>Author <input type=\"text\" name=\"author\"></label>");
+    QString body =
+        QStringLiteral(
+            "<h1>Submit a new article</h1>"
+            "<form name=\"articleform\" method=\"post\" enctype=\"multipart/form-data\" "
+            "accept-charset=\"utf-8\" action=\"/%1/dosubmit.php\">"
+            "<label>Title <input type=\"text\" name=\"title\"></label>"
+            "<label>Category <select name=\"category\"><option>Choose one</option>"
+            "<option>Arts</option><option>Business: Money</option>"
+            "<option>Health: Fitness</option><option>Writing</option></select></label>"
+            "%2"
+            "<label>Web site <input type=\"text\" name=\"url\"></label>"
+            "<label>E-mail <input type=\"text\" name=\"email\"></label>"
+            "<label>Summary <textarea name=\"summary\"></textarea></label>"
+            "<label>Article body <textarea name=\"body\"></textarea></label>"
+            "<label>About the author <textarea name=\"resource\"></textarea></label>"
+            "<label>Keywords <input type=\"text\" name=\"keywords\"></label>"
+            "<label><input type=\"checkbox\" name=\"terms\" value=\"agreed\"> Terms</label>"
+            "<label>Agreement <select name=\"agree\"><option>No</option>"
+            "<option>Yes, I Agree</option></select></label>")
+            .arg(site, author);
+    if (kind == QLatin1String("memberarea"))
+        body += QStringLiteral("</form><script>function submitArticle() {"
+                               " HTMLFormElement.prototype.submit.call(document.forms[0]); }"
+                               "</script>");
+    else
+        body += QStringLiteral("<input type=\"submit\" value=\"Send article\"></form>");
+    return THttpResponse::Html(Html("Submit an article", body));
+}

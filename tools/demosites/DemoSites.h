@@ -1,0 +1,45 @@
+#pragma once
+// Demo article directories on the loopback HTTP server, each under its own base address
+// (BaseUrl() + "/" + site): login, submission, pen-name and answer pages whose marker texts the
+// demo site scripts name. Every request is recorded, so tests check what arrived.
+//
+// Sites: good (login, article accepted), nologin (no login page), penname (pen name missing,
+// then added), pentaken (pen name used by another user), badlogin (login refused), refused
+// (article refused), silent (never shows its markers), popup (opens a pop-up on load),
+// memberarea (submission link in a list, page script submitArticle()), buttonentry ("add_new"
+// input). A site name followed by digits ("good7") plays the same site, for long runs.
+
+#include "LoopbackHttpServer.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+inline constexpr quint16 DemoSitesDefaultPort = 8765;
+
+class TDemoSites : public QObject {
+    Q_OBJECT
+public:
+    explicit TDemoSites(QObject* parent = nullptr);
+
+    bool Listen(quint16 port = 0);
+    QString BaseUrl() const { return FServer.BaseUrl(); }
+    TLoopbackHttpServer& Server() { return FServer; }
+
+    // The login every demo site accepts (badlogin accepts none).
+    static QString Login() { return QStringLiteral("writer@example.org"); }
+    static QString Password() { return QStringLiteral("demo-pass"); }
+    static QStringList SiteNames();
+
+    // Requests received by one site (its base path), in order.
+    QList<THttpRequest> RequestsOf(const QString& site) const;
+    // Forgets the pen names added so far.
+    void Reset() { FPenNames.clear(); }
+
+private:
+    THttpResponse Answer(const THttpRequest& request);
+    THttpResponse SubmissionPage(const QString& site, const QString& kind);
+
+    TLoopbackHttpServer FServer;
+    QHash<QString, QStringList> FPenNames; // per site: pen names added to the account
+};

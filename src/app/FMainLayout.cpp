@@ -27,6 +27,11 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+// The resources live in a static library: register them before the first use.
+static void RegisterResources() {
+    Q_INIT_RESOURCE(inkrider);
+}
+
 namespace {
 // The article group as designed; its fields follow its edges from here.
 constexpr QSize ArticleDesignSize(685, 395);
@@ -57,6 +62,7 @@ const QStringList& CategoryEntries() {
 }
 
 QString BuiltInStyleSheet() {
+    RegisterResources();
     QFile file(QStringLiteral(":/inkrider/inkrider.qss"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
@@ -95,6 +101,10 @@ void TfrmMain::BuildComponents() {
     setWindowTitle(QStringLiteral("Inkrider"));
     setWindowIcon(AppGlyph());
     resize(990, 683);
+    // The form was designed for a small face; its fixed places assume it.
+    QFont face = font();
+    face.setPointSize(8);
+    setFont(face);
     setStyleSheet(BuiltInStyleSheet());
 
     FMessageBox = std::make_unique<TMessageBox>(this);
@@ -118,6 +128,7 @@ void TfrmMain::BuildComponents() {
 
 QWidget* TfrmMain::BuildWelcomePage() {
     FC.stsWelcome = Named(new QWidget(this), "stsWelcome");
+    FC.stsWelcome->setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(FC.stsWelcome);
     FC.prfWelcome = Named(new QTextBrowser(FC.stsWelcome), "prfWelcome", tr("Welcome"));
     // Links go to the user's browser; the page itself never navigates or fetches anything.
@@ -135,6 +146,7 @@ QWidget* TfrmMain::BuildWelcomePage() {
 
 QWidget* TfrmMain::BuildMainPage() {
     FC.stsMain = Named(new QWidget(this), "stsMain");
+    FC.stsMain->setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(FC.stsMain);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->setSpacing(4);
@@ -188,6 +200,7 @@ QWidget* TfrmMain::BuildBanner() {
     // No layout: the pictures are centred by hand, and may stand out past the edges.
     FC.panBanner = Named(new QWidget(FC.stsMain), "panBanner");
     FC.panBanner->setFixedHeight(65);
+    FC.panBanner->setAttribute(Qt::WA_StyledBackground);
     FC.panBanner->installEventFilter(this);
     FC.imgBanner = Named(new QLabel(FC.panBanner), "imgBanner", tr("Banner"));
     FC.imgBanner->setGeometry(0, 0, 468, 60);
@@ -295,6 +308,7 @@ QWidget* TfrmMain::BuildLogGroup() {
 QWidget* TfrmMain::BuildLinkPanel() {
     FC.panLinks = Named(new QWidget(FC.stsMain), "panLinks");
     FC.panLinks->setFixedHeight(36);
+    FC.panLinks->setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QHBoxLayout(FC.panLinks);
     layout->setContentsMargins(8, 0, 8, 0);
     FC.lblLink1URL = Named(new QLabel(FC.panLinks), "lblLink1URL");

@@ -59,8 +59,14 @@ void TAnchorLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const QWidget* parent = parentWidget();
     const QSize actual = parent ? parent->size() : rect.size();
-    for (const TPlacement& p : FItems)
-        p.Item->setGeometry(Anchored(p.Rect, p.Anchors, FDesignSize, actual));
+    // Straight to the widget: an item would shrink fixed-height edits to their size hint.
+    for (const TPlacement& p : FItems) {
+        const QRect placed = Anchored(p.Rect, p.Anchors, FDesignSize, actual);
+        if (QWidget* widget = p.Item->widget())
+            widget->setGeometry(placed);
+        else
+            p.Item->setGeometry(placed);
+    }
 }
 
 QRect TAnchorLayout::Anchored(QRect rect, int anchors, QSize designSize, QSize actual) {

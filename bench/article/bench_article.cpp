@@ -46,6 +46,22 @@ int main(int argc, char** argv) {
         if (i >= 5) // the first saves warm up caches
             times.push_back(ms);
     }
+    // The part of a save that is ours alone, apart from the disk: building the file's bytes.
+    std::vector<double> formatTimes;
+    formatTimes.reserve(runs);
+    for (int i = 0; i < runs; ++i) {
+        fields.Body[i % fields.Body.size()] = QLatin1Char('a' + i % 26);
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray bytes = FormatArticle(fields);
+        formatTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (bytes.isEmpty())
+            return 1;
+    }
+    std::sort(formatTimes.begin(), formatTimes.end());
+    std::printf("article bytes, body %lld chars: median %.3f ms\n",
+                static_cast<long long>(fields.Body.size()), formatTimes[formatTimes.size() / 2]);
+
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     std::printf("article save, body %lld chars: median %.3f ms, min %.3f ms, max %.3f ms over %d "

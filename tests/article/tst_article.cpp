@@ -140,6 +140,9 @@ void TestArticle::roundTrip_data() {
     QTest::newRow("Windows-1252 letters")
         << QString::fromUtf8("Caf\u00e9 \u20ac5 \u2014 na\u00efve")
         << QString::fromUtf8("Caf\u00e9 \u20ac5 \u2014 na\u00efve");
+    QTest::newRow("Windows-1252 text that reads as UTF-8")
+        << QString::fromUtf8("\u00c3\u00a9 and \u00e2\u201a\u00ac")
+        << QString::fromUtf8("\u00c3\u00a9 and \u00e2\u201a\u00ac");
     QTest::newRow("characters beyond Windows-1252")
         << QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442 \u4f60\u597d \U0001F600")
         << QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442 \u4f60\u597d \U0001F600");

@@ -6,13 +6,16 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -21,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <type_traits>
 
 TfrmMain::TfrmMain(const QString& folder, QWidget* parent)
     : QWidget(parent), FFolder(InFolder(folder, QString())) {
@@ -132,6 +136,42 @@ void TfrmMain::AddDirectories(const QStringList& urls) {
     FC.lbxDirectories->addItems(urls);
     FC.lbxDirectories->clearSelection();
     FC.lbxDirectories->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+}
+
+TArticleFields TfrmMain::ArticleFromControls() const {
+    TArticleFields article;
+    article.Title = FC.edtTitle->text();
+    article.Keywords = FC.edtKeywords->text();
+    article.Author = FC.edtAuthor->text();
+    article.URL = FC.edtURL->text();
+    article.Category = FC.cbxCategory->currentIndex();
+    article.Summary = FC.memSummary->toPlainText();
+    article.Body = FC.memBody->toPlainText();
+    article.ResourceBox = FC.memResourceBox->toPlainText();
+    article.Email = FC.edtEmail->text();
+    return article;
+}
+
+void TfrmMain::ShowArticle(const TArticleFields& article) {
+    // Unchanged texts are left alone so they raise no change event, as a plain edit would.
+    auto put = [](auto* control, const QString& text) {
+        if constexpr (std::is_same_v<decltype(control), QLineEdit*>) {
+            if (control->text() != text)
+                control->setText(text);
+        } else if (control->toPlainText() != text) {
+            control->setPlainText(text);
+        }
+    };
+    put(FC.edtTitle, article.Title);
+    put(FC.edtKeywords, article.Keywords);
+    put(FC.edtAuthor, article.Author);
+    put(FC.edtURL, article.URL);
+    const bool known = article.Category >= 0 && article.Category < FC.cbxCategory->count();
+    FC.cbxCategory->setCurrentIndex(known ? article.Category : 0);
+    put(FC.memSummary, article.Summary);
+    put(FC.memBody, article.Body);
+    put(FC.memResourceBox, article.ResourceBox);
+    put(FC.edtEmail, article.Email);
 }
 
 // ---- Brand --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // and the vendor services share, the start-up, show and close steps and the shell's handlers.
 // The work itself lives in the core libraries, reached from here.
 
+#include "ArticleFields.h"
 #include "ExeFolder.h"
 #include "FMainComponents.h"
 #include "StartupSteps.h"
@@ -48,6 +49,10 @@ public:
     // Shows the brand's values; a banner picture that does not load is reported, the rest
     // still applies.
     TStepResult ApplyBrand(const TWindowBrand& brand);
+    // The article as the nine controls hold it, and the other way: each control filled in
+    // field order, so each change event sees the fields before it already loaded.
+    TArticleFields ArticleFromControls() const;
+    void ShowArticle(const TArticleFields& article);
     // Appends directory addresses to lbxDirectories, leaving none focused or selected.
     void AddDirectories(const QStringList& urls);
     // The standard error display.

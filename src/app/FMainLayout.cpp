@@ -1,5 +1,6 @@
 // The main window's components: what they are, where they sit and how big they are.
 #include "AnchorLayout.h"
+#include "ArticleFields.h"
 #include "FMain.h"
 #include "Glyphs.h"
 #include "MessageBox.h"
@@ -37,29 +38,6 @@ namespace {
 constexpr QSize ArticleDesignSize(685, 395);
 constexpr int DirectoryGroupWidth = 288;
 constexpr int LogGroupHeight = 87;
-
-const QStringList& CategoryEntries() {
-    static const QStringList entries = {QStringLiteral("Arts & Entertainment"),
-                                        QStringLiteral("Business"),
-                                        QStringLiteral("Communications"),
-                                        QStringLiteral("Computers"),
-                                        QStringLiteral("Diseases & Illness"),
-                                        QStringLiteral("Fashions"),
-                                        QStringLiteral("Finance"),
-                                        QStringLiteral("Food & Beverage"),
-                                        QStringLiteral("Health & Fitness"),
-                                        QStringLiteral("Home & Family"),
-                                        QStringLiteral("Internet Business"),
-                                        QStringLiteral("Politics"),
-                                        QStringLiteral("Product Reviews"),
-                                        QStringLiteral("Recreation & Sport"),
-                                        QStringLiteral("Reference & Education"),
-                                        QStringLiteral("Self Improvement"),
-                                        QStringLiteral("Society"),
-                                        QStringLiteral("Travels & Leisure"),
-                                        QStringLiteral("Writing & Speaking")};
-    return entries;
-}
 
 QString BuiltInStyleSheet() {
     RegisterResources();
@@ -258,7 +236,7 @@ QWidget* TfrmMain::BuildArticleGroup() {
     FC.cbxCategory = Named(new QComboBox(group), "cbxCategory", QStringLiteral("Category:"));
     FC.cbxCategory->setEditable(false);
     FC.cbxCategory->setMaxVisibleItems(8);
-    FC.cbxCategory->addItems(CategoryEntries());
+    FC.cbxCategory->addItems(ArticleCategories());
     FC.cbxCategory->setCurrentIndex(0);
     FC.memSummary = Memo("memSummary", QStringLiteral("Summary:"), group);
     FC.memBody = Memo("memBody", QStringLiteral("Body:"), group);

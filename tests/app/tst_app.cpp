@@ -63,6 +63,7 @@ private Q_SLOTS:
     void everyComponentIsThere();
     void sizesAndPlaces();
     void articleControls();
+    void articleRoundTrip();
     void withoutBrandSettings();
     void welcomePageThenMainPage();
     void welcomeTextLoadsNothingRemote();
@@ -263,6 +264,50 @@ void TestApp::articleControls() {
     }
     QCOMPARE(order, QStringList({"edtTitle", "edtKeywords", "edtAuthor", "edtURL", "cbxCategory",
                                  "memSummary", "memBody", "memResourceBox", "edtEmail"}));
+}
+
+void TestApp::articleRoundTrip() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    TArticleFields article;
+    article.Title = QStringLiteral("  Ten tips ");
+    article.Keywords = QStringLiteral("tips, ideas");
+    article.Author = QStringLiteral("The Author");
+    article.URL = QStringLiteral("https://author.example/");
+    article.Category = 18;
+    article.Summary = QStringLiteral("Line one\n\nLine three");
+    article.Body = QStringLiteral("<%%/Title%%> stays text");
+    article.ResourceBox = QStringLiteral("About me");
+    article.Email = QStringLiteral("me@author.example");
+
+    // Each control changes once, in field order.
+    QStringList changed;
+    for (QLineEdit* edit : {c.edtTitle, c.edtKeywords, c.edtAuthor, c.edtURL, c.edtEmail})
+        connect(edit, &QLineEdit::textChanged, this,
+                [&changed, edit] { changed.append(edit->objectName()); });
+    for (QPlainTextEdit* memo : {c.memSummary, c.memBody, c.memResourceBox})
+        connect(memo, &QPlainTextEdit::textChanged, this,
+                [&changed, memo] { changed.append(memo->objectName()); });
+    connect(c.cbxCategory, &QComboBox::currentIndexChanged, this,
+            [&changed] { changed.append(QStringLiteral("cbxCategory")); });
+    window.ShowArticle(article);
+    QCOMPARE(changed, QStringList({"edtTitle", "edtKeywords", "edtAuthor", "edtURL", "cbxCategory",
+                                   "memSummary", "memBody", "memResourceBox", "edtEmail"}));
+
+    const TArticleFields shown = window.ArticleFromControls();
+    QCOMPARE(shown.Title, article.Title);
+    QCOMPARE(shown.Category, 18);
+    QCOMPARE(shown.CategoryName(), QStringLiteral("Writing & Speaking"));
+    QCOMPARE(shown.Summary, article.Summary);
+    QCOMPARE(shown.Body, article.Body);
+    QCOMPARE(shown.Email, article.Email);
+
+    changed.clear();
+    window.ShowArticle(article); // nothing differs: no change event, no save
+    QVERIFY(changed.isEmpty());
+    article.Category = 19; // outside the list: the first entry, as for a non-number
+    window.ShowArticle(article);
+    QCOMPARE(c.cbxCategory->currentIndex(), 0);
 }
 
 void TestApp::withoutBrandSettings() {

@@ -183,7 +183,7 @@ void TestVendor::replies_data() {
     QTest::newRow("list: dropped connection")
         << "list" << dropped << false << false << "" << QStringList{Trouble};
     QTest::newRow("list: binary garbage")
-        << "list" << text(QByteArray("\x00\x01\xFF\xFE\x80 garbage \x00", 17)) << false << false
+        << "list" << text(QByteArray("\x00\x01\xFF\xFE\x80 garbage \x00", 15)) << false << false
         << "" << none;
 
     QTest::newRow("newest code") << "lastcode" << text("13^Spring sale" + Ok) << false << true

@@ -58,10 +58,11 @@ TfrmNews::TfrmNews(const QStringList& newsList, TNewsClient& news, TSaveLastNews
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     lvwItems->setPalette(palette);
     QItemSelectionModel* previous = lvwItems->selectionModel();
-    lvwItems->setSelectionModel(new TGuardedSelectionModel(
-        lvwItems->model(), [this] { return lvwItemsChanging(); }, lvwItems));
+    FSelectionGuard = new TGuardedSelectionModel(
+        lvwItems->model(), [this] { return lvwItemsChanging(); }, lvwItems);
+    lvwItems->setSelectionModel(FSelectionGuard);
     delete previous;
-    connect(lvwItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(FSelectionGuard, &QItemSelectionModel::selectionChanged, this,
             &TfrmNews::lvwItemsChange);
     topLayout->addWidget(lvwItems);
 
@@ -93,6 +94,12 @@ TfrmNews::TfrmNews(const QStringList& newsList, TNewsClient& news, TSaveLastNews
     layout->setSpacing(0);
     layout->addWidget(splitter, 1);
     layout->addWidget(panBottom);
+}
+
+TfrmNews::~TfrmNews() {
+    // The list outlives this part of the window while the base class tears it down.
+    FSelectionGuard->SetAllowChange({});
+    disconnect(FSelectionGuard, nullptr, this, nullptr);
 }
 
 void TfrmNews::showEvent(QShowEvent* event) {

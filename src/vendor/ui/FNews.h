@@ -8,6 +8,7 @@
 class QPushButton;
 class QTreeWidget;
 class TNewsClient;
+class TGuardedSelectionModel;
 class TOfflineTextBrowser;
 
 class TfrmNews : public QDialog {
@@ -17,6 +18,7 @@ public:
 
     TfrmNews(const QStringList& newsList, TNewsClient& news, TSaveLastNewsId saveLastNewsId,
              QWidget* parent = nullptr);
+    ~TfrmNews() override;
 
     bool Busy() const { return FBusy; }
 
@@ -37,5 +39,6 @@ private:
     QStringList FNewsList;
     TNewsClient& FNews;
     TSaveLastNewsId FSaveLastNewsId;
+    TGuardedSelectionModel* FSelectionGuard;
     bool FBusy = false;
 };

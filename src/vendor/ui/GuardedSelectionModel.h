@@ -17,6 +17,11 @@ public:
     void clear() override;
     void clearCurrentIndex() override;
 
+    // Replaces the guard; an empty one allows every change.
+    void SetAllowChange(std::function<bool()> allowChange) {
+        FAllowChange = std::move(allowChange);
+    }
+
 private:
     bool Allowed() const { return !FAllowChange || FAllowChange(); }
     std::function<bool()> FAllowChange;

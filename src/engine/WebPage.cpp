@@ -19,22 +19,14 @@ struct TAnswer {
 };
 } // namespace
 
-// The page object of the view: blocks every new window and reports main-frame navigations.
+// The page object of the view: no page ever opens a new window.
 class TBridgePage : public QWebEnginePage {
     Q_OBJECT
 public:
     using QWebEnginePage::QWebEnginePage;
 
-Q_SIGNALS:
-    void MainFrameNavigation(const QUrl& url);
-
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (isMainFrame)
-            Q_EMIT MainFrameNavigation(url);
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    }
 };
 
 TWebPage::TWebPage(QWebEngineView* view, QObject* parent) : TPage(parent) {
@@ -63,14 +55,13 @@ void TWebPage::Attach(QWebEngineView* view) {
     FPage = page;
     view->setPage(page);
 
-    connect(page, &TBridgePage::MainFrameNavigation, this,
-            [this](const QUrl& url) { Q_EMIT NavigationStarted(url); });
     connect(page, &QWebEnginePage::loadProgress, this,
             [this](int progress) { Q_EMIT ProgressChanged(progress, 100); });
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             ++FGeneration;
             FRendererGone = false;
+            Q_EMIT NavigationStarted(info.url());
         }
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
@@ -94,19 +85,13 @@ void TWebPage::BlankPage() {
     if (!FPage)
         return;
     QEventLoop loop;
-    bool requested = false;
-    // Done when the blank page is complete, or when another navigation replaces it (the run
-    // may start the next directory while this waits).
+    // Done when the blank page is complete, or when a newer navigation replaces it (the run may
+    // start the next directory while this waits).
     connect(FPage, &QWebEnginePage::loadingChanged, &loop,
-            [&loop, &requested](const QWebEngineLoadingInfo& info) {
-                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-                    if (info.url() == BlankUrl)
-                        requested = true;
-                    else if (requested)
-                        loop.quit();
-                } else if (info.url() == BlankUrl) {
+            [&loop](const QWebEngineLoadingInfo& info) {
+                const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+                if ((info.url() == BlankUrl) != started)
                     loop.quit();
-                }
             });
     connect(FPage, &QObject::destroyed, &loop, &QEventLoop::quit);
     QTimer::singleShot(FBlankPageTimeoutMs, &loop, &QEventLoop::quit);

@@ -1,0 +1,482 @@
+// The page bridge and the form filler in the real Qt WebEngine, against pages served on
+// 127.0.0.1: what the page holds afterwards and what the server received.
+#include "FormFiller.h"
+#include "LoopbackHttpServer.h"
+#include "TestEnvironment.h"
+#include "TextHelpers.h"
+#include "WebPage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+QString Script(QString text) {
+    text.replace(QLatin1Char('|'), Separator::Section);
+    return text;
+}
+
+const QByteArray FillPage = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Fill</title></head><body>
+<form name="SearchBox" action="/search" method="post"><input name="q"></form>
+<form name="ArticleForm" action="/received" method="post" accept-charset="utf-8"
+      onsubmit="document.getElementById('agreed').value = document.getElementById('agree').checked;
+                document.getElementById('idonly_seen').value = document.getElementById('idonly').value;">
+  <input type="text" name="title">
+  <input type="hidden" name="title">
+  <textarea name="body_text" id="art_body"></textarea>
+  <textarea name="summary"></textarea>
+  <input type="text" id="idonly">
+  <input type="checkbox" id="agree">
+  <input type="hidden" name="agreed" id="agreed">
+  <input type="hidden" name="idonly_seen" id="idonly_seen">
+  <input type="text" name="email" id="email">
+  <input type="hidden" name="events" id="events">
+  <select name="cat"><option value="arts">Arts</option><option value="biz">Business</option></select>
+  <select name="cat"><option value="x">x</option><option value="hf">  Health &amp; Fitness  </option></select>
+  <select name="pen"><option value="none"></option><option value="jo">Jo Ann</option></select>
+  <select name="blanklist"><option value="x">x</option><option value="empty"></option></select>
+  <select name="terms"><option value="no">No</option><option value="yes">Yes, I Agree</option></select>
+  <input type="button" id="idbutton" onclick="this.form.clicked.value = 'yes'">
+  <input type="hidden" name="clicked">
+  <input type="submit" name="go" id="GO" value="Send">
+</form>
+<script>
+  var email = document.getElementById('email');
+  email.addEventListener('input', function () { document.getElementById('events').value += 'input,'; });
+  email.addEventListener('change', function () { document.getElementById('events').value += 'change,'; });
+</script>
+</body></html>)HTML";
+
+// Seven forms, each posting to /fN; every one has an input named "submit" that shadows the
+// form's own submit method. Only the seventh carries "only" in its name.
+QByteArray FormsPage() {
+    const QStringList names = {"Search", "", "MainLogin", "x", "LoginTwo", "y", "late_only"};
+    QByteArray page = "<!DOCTYPE html><html><body>";
+    for (int i = 0; i < names.size(); ++i) {
+        page += QStringLiteral("<form name=\"%1\" action=\"/f%2\" method=\"post\">"
+                               "<input type=\"hidden\" name=\"submit\" value=\"%2\">"
+                               "<input type=\"submit\" name=\"b%2\" id=\"PRESS%2\"></form>")
+                    .arg(names.at(i))
+                    .arg(i)
+                    .toUtf8();
+    }
+    return page + "</body></html>";
+}
+
+const QByteArray SnapshotPage = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body><p>Gr&uuml;&szlig;e &#x2713;</p>
+<form name="first"><input name="name"><input type="password" id="pw">
+<select name="s1"><option> a  b </option><option></option></select></form>
+<iframe srcdoc="<input name='inframe'><form name='frameform'></form>"></iframe>
+<form><textarea id="t1"></textarea><input type="checkbox" name="c" id="C1"></form>
+</body></html>)HTML";
+
+const QByteArray PopupPage = R"HTML(<!DOCTYPE html><html><body>
+<input type="button" id="open" onclick="window.open('/popup-button')">
+<script>window.open('/popup-load');</script>
+</body></html>)HTML";
+
+const QByteArray ScriptPage = R"HTML(<!DOCTYPE html><html><body>
+<form name="f" action="/scripted" method="post"><input type="hidden" name="by" value="script"></form>
+<script>function submitArticle() { document.forms[0].submit(); }</script>
+</body></html>)HTML";
+
+// Keeps the renderer busy for a while once it has loaded.
+const QByteArray BusyPage = R"HTML(<!DOCTYPE html><html><body><p>busy</p><script>
+setTimeout(function () { var end = Date.now() + 2500; while (Date.now() < end) {} }, 50);
+</script></body></html>)HTML";
+
+const QByteArray HungPage = R"HTML(<!DOCTYPE html><html><body><p>hung</p><script>
+setTimeout(function () { for (;;) {} }, 50);
+</script></body></html>)HTML";
+} // namespace
+
+class TestWebPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void markupAndSnapshot();
+    void navigationEvents();
+    void fillAndSendByButton();
+    void valuesArriveExactly();
+    void selectOptionResult();
+    void submitSpecs_data();
+    void submitSpecs();
+    void popupsBlocked();
+    void runScript();
+    void blankPage();
+    void blankPageEndsWhenReplaced();
+    void pageReplacedBeforeApply();
+    void pageReplacedWhileScriptRuns();
+    void rendererCrashIsNotReadable();
+    void hungPageIsNotReadable();
+
+private:
+    bool Load(const QString& path);
+    const THttpRequest* WaitForRequest(const QString& path, int ms = 10000);
+    bool Received(const QString& path) const;
+
+    std::unique_ptr<TLoopbackHttpServer> FServer;
+    std::unique_ptr<TWebPage> FPage;
+};
+
+void TestWebPage::initTestCase() {
+    FServer = std::make_unique<TLoopbackHttpServer>();
+    QVERIFY(FServer->Listen());
+    const auto page = [](const QByteArray& body) {
+        return [body](const THttpRequest&) { return THttpResponse::Html(body); };
+    };
+    FServer->Route("/fill", page(FillPage));
+    FServer->Route("/forms", page(FormsPage()));
+    FServer->Route("/snapshot", page(SnapshotPage));
+    FServer->Route("/popup", page(PopupPage));
+    FServer->Route("/script", page(ScriptPage));
+    FServer->Route("/busy", page(BusyPage));
+    FServer->Route("/hung", page(HungPage));
+    FServer->Route("/other", page("<html><body><p>other page</p></body></html>"));
+    FServer->SetFallback([](const THttpRequest& r) {
+        return THttpResponse::Html("<html><body><p>answer " + r.Path.toUtf8() +
+                                   "</p></body></html>");
+    });
+    FPage = std::make_unique<TWebPage>();
+    FPage->SetScriptTimeout(3000);
+    QVERIFY(FPage->View()->isVisible());
+}
+
+void TestWebPage::init() {
+    FServer->ClearRequests();
+}
+
+void TestWebPage::cleanupTestCase() {
+    FPage.reset();
+}
+
+bool TestWebPage::Load(const QString& path) {
+    // Waits for this page's own load: a load still finishing from the previous test must not
+    // count.
+    const QUrl url(FServer->BaseUrl() + path);
+    QSignalSpy loaded(FPage->View()->page(), &QWebEnginePage::loadFinished);
+    FPage->Navigate(url);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 15000) {
+        if (!loaded.isEmpty() && FPage->CurrentUrl() == url && !FPage->View()->page()->isLoading())
+            return loaded.last().first().toBool();
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+const THttpRequest* TestWebPage::WaitForRequest(const QString& path, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        for (const THttpRequest& request : FServer->Requests()) {
+            if (request.Path == path)
+                return &request;
+        }
+        QTest::qWait(20);
+    }
+    return nullptr;
+}
+
+// Whether any request for a path starting so reached the server (the favicon aside).
+bool TestWebPage::Received(const QString& path) const {
+    for (const THttpRequest& request : FServer->Requests()) {
+        if (request.Path.startsWith(path) && request.Path != "/favicon.ico")
+            return true;
+    }
+    return false;
+}
+
+void TestWebPage::markupAndSnapshot() {
+    QVERIFY(Load("/snapshot"));
+    const std::optional<QString> markup = FPage->PageMarkup();
+    QVERIFY(markup);
+    QVERIFY(markup->startsWith("<body>"));
+    QVERIFY(markup->contains(QString::fromUtf8("Gr\u00fc\u00dfe \u2713")));
+
+    const std::optional<TPageSnapshot> snapshot = FPage->Snapshot();
+    QVERIFY(snapshot);
+    // Top document only, in document order; the frame's input and form are not there.
+    QCOMPARE(snapshot->Inputs.size(), 3);
+    QCOMPARE(snapshot->Inputs[0].Name, "name");
+    QCOMPARE(snapshot->Inputs[0].Type, "text");
+    QCOMPARE(snapshot->Inputs[1].Id, "pw");
+    QCOMPARE(snapshot->Inputs[1].Name, "");
+    QCOMPARE(snapshot->Inputs[1].Type, "password");
+    QCOMPARE(snapshot->Inputs[2].Index, 2);
+    QCOMPARE(snapshot->Inputs[2].Id, "C1");
+    QCOMPARE(snapshot->TextAreas.size(), 1);
+    QCOMPARE(snapshot->TextAreas[0].Id, "t1");
+    QCOMPARE(snapshot->Selects.size(), 1);
+    // The browser's option text already drops outer blanks and collapses inner runs.
+    QCOMPARE(snapshot->Selects[0].OptionTexts, QStringList({"a b", ""}));
+    // The form's name, although an input named "name" shadows the property.
+    QCOMPARE(snapshot->FormNames, QStringList({"first", ""}));
+}
+
+void TestWebPage::navigationEvents() {
+    QSignalSpy started(FPage.get(), &TPage::NavigationStarted);
+    QSignalSpy progress(FPage.get(), &TPage::ProgressChanged);
+    QVERIFY(Load("/other"));
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first().first().toUrl(), QUrl(FServer->BaseUrl() + "/other"));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toInt(), 100);
+    QCOMPARE(progress.last().at(1).toInt(), 100);
+    QCOMPARE(FPage->CurrentUrl(), QUrl(FServer->BaseUrl() + "/other"));
+}
+
+void TestWebPage::fillAndSendByButton() {
+    QVERIFY(Load("/fill"));
+    TArticleFields article;
+    article.Title = "The title";
+    article.Body = "The body";
+    article.Summary = "The summary";
+    article.Author = "Author";
+    article.Email = "me@example.org";
+    const QString fields =
+        Script("title=%edtarttitle%|ART_BODY=%edtartbody%|summary=%edtartsummary%|"
+               "idonly=%edtauthor%|agree=%chkterms%|EMAIL=%edtemail%|"
+               "cat=%cbxcategory%|pen=%cbxpenname%|terms=%cbxterms1%");
+    const TPageResult filled =
+        FillSubmissionForm(*FPage, "jo ann", fields, article, "health & fitness");
+    QVERIFY2(filled.Ok, qPrintable(filled.Error));
+    QVERIFY(SelectOption(*FPage, "blanklist", ""));
+    QVERIFY(ClickInput(*FPage, "IDBUTTON").Ok);
+    QVERIFY(SubmitForm(*FPage, "BTNgo").Ok);
+
+    const THttpRequest* request = WaitForRequest("/received");
+    QVERIFY(request);
+    QList<QByteArray> titles;
+    for (const auto& field : request->FormFields) {
+        if (field.first == "title")
+            titles << field.second;
+    }
+    QCOMPARE(titles, QList<QByteArray>({"The title", "The title"})); // visible and hidden input
+    QCOMPARE(request->Field("body_text"), "The body");               // text area by its id
+    QCOMPARE(request->Field("summary"), "The summary");
+    QCOMPARE(request->Field("idonly_seen"), ""); // an id-only input is not filled...
+    QCOMPARE(request->Field("agreed"), "true");  // ...but ticked by its id
+    QCOMPARE(request->Field("clicked"), "yes");  // ...and clicked by its id
+    QCOMPARE(request->Field("email"), "me@example.org");
+    QCOMPARE(request->Field("events"), "input,change,");
+    QList<QByteArray> lists;
+    for (const auto& field : request->FormFields) {
+        if (field.first == "cat")
+            lists << field.second;
+    }
+    // The second list of the name, whose option has blanks around its text.
+    QCOMPARE(lists, QList<QByteArray>({"arts", "hf"}));
+    QCOMPARE(request->Field("pen"), "jo");
+    QCOMPARE(request->Field("terms"), "yes");
+    QCOMPARE(request->Field("blanklist"), "empty");
+    QCOMPARE(request->Field("go"), "Send");
+}
+
+void TestWebPage::valuesArriveExactly() {
+    QVERIFY(Load("/fill"));
+    TArticleFields article;
+    article.Title =
+        QString::fromUtf8("Zo\u00eb \"quoted\" 'single' back\\slash \u2013 \u2713 </script>");
+    article.Body = QString::fromUtf8("line 1\r\n\\n is no break\r\n\u00fcber \u20ac\r\n");
+    article.Summary = QString::fromUtf8("  blanks kept  \u2028");
+    const QString fields =
+        Script("title=%edtarttitle%|ART_BODY=%edtartbody%|summary=%edtartsummary%");
+    QVERIFY(FillSubmissionForm(*FPage, "", fields, article, "").Ok);
+    QVERIFY(SubmitForm(*FPage, "BTNgo").Ok);
+    const THttpRequest* request = WaitForRequest("/received");
+    QVERIFY(request);
+    QCOMPARE(request->Field("title"), article.Title.toUtf8());
+    QCOMPARE(request->Field("body_text"), article.Body.toUtf8());
+    QCOMPARE(request->Field("summary"), article.Summary.toUtf8());
+}
+
+void TestWebPage::selectOptionResult() {
+    QVERIFY(Load("/fill"));
+    QVERIFY(SelectOption(*FPage, "CAT", "business"));
+    QVERIFY(!SelectOption(*FPage, "cat", "Science"));
+    QVERIFY(!SelectOption(*FPage, "terms", "")); // no blank option in that list
+    QVERIFY(!SelectOption(*FPage, "nolist", "x"));
+}
+
+void TestWebPage::submitSpecs_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("path"); // the form that must arrive; empty: none
+    QTest::newRow("first form by index") << "0"
+                                         << "/f0";
+    QTest::newRow("fourth form by index") << "3"
+                                          << "/f3";
+    QTest::newRow("button, any letter case") << "BTNpress4"
+                                             << "/f4";
+    QTest::newRow("lower-case name, first of six") << "login"
+                                                   << "/f2";
+    QTest::newRow("name spec is not folded") << "Login"
+                                             << "";
+    QTest::newRow("seventh form never by name") << "only"
+                                                << "";
+    QTest::newRow("index past the forms") << "9"
+                                          << "";
+}
+
+void TestWebPage::submitSpecs() {
+    QFETCH(QString, spec);
+    QFETCH(QString, path);
+    QVERIFY(Load("/forms"));
+    FServer->ClearRequests();
+    QVERIFY(SubmitForm(*FPage, spec).Ok);
+    if (path.isEmpty()) {
+        QTest::qWait(1500);
+        QVERIFY(!Received("/f"));
+        QCOMPARE(FPage->CurrentUrl().path(), "/forms");
+        return;
+    }
+    const THttpRequest* request = WaitForRequest(path);
+    QVERIFY(request);
+    QCOMPARE(request->Method, "POST");
+    // The form's own hidden field named "submit" went along: the form was sent, not shadowed.
+    QCOMPARE(request->Field("submit"), path.mid(2).toUtf8());
+    QTest::qWait(300);
+    int forms = 0;
+    for (const THttpRequest& r : FServer->Requests())
+        forms += r.Path.startsWith("/f") && r.Path != "/favicon.ico";
+    QCOMPARE(forms, 1);
+}
+
+void TestWebPage::popupsBlocked() {
+    QSignalSpy blocked(FPage.get(), &TPage::NewWindowBlocked);
+    QVERIFY(Load("/popup"));
+    QVERIFY(ClickInput(*FPage, "open").Ok);
+    QTRY_VERIFY_WITH_TIMEOUT(blocked.size() >= 2, 5000);
+    QList<QUrl> urls;
+    for (const QList<QVariant>& args : blocked)
+        urls << args.first().toUrl();
+    QVERIFY(urls.contains(QUrl(FServer->BaseUrl() + "/popup-load")));
+    QVERIFY(urls.contains(QUrl(FServer->BaseUrl() + "/popup-button")));
+    QTest::qWait(500);
+    QVERIFY(!Received("/popup-"));
+    QCOMPARE(FPage->CurrentUrl().path(), "/popup");
+}
+
+void TestWebPage::runScript() {
+    QVERIFY(Load("/script"));
+    QVERIFY(FPage->RunScript("submitArticle();").Ok);
+    const THttpRequest* request = WaitForRequest("/scripted");
+    QVERIFY(request);
+    QCOMPARE(request->Field("by"), "script");
+
+    // The page's own errors are ignored.
+    QVERIFY(Load("/other"));
+    QVERIFY(FPage->RunScript("submitArticle();").Ok);
+    QVERIFY(FPage->RunScript("throw new Error('x');").Ok);
+}
+
+void TestWebPage::blankPage() {
+    QVERIFY(Load("/other"));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(1);
+    FPage->BlankPage();
+    ticker.stop();
+    QCOMPARE(FPage->CurrentUrl(), QUrl("about:blank"));
+    QCOMPARE(FPage->PageMarkup().value_or("<none>"), "<body></body>");
+    QVERIFY(ticks > 0); // events were handled while it waited
+}
+
+void TestWebPage::blankPageEndsWhenReplaced() {
+    QVERIFY(Load("/other"));
+    // The next directory starts while the blank page is awaited: the wait ends with it instead
+    // of lasting until the safety time-out.
+    FPage->SetBlankPageTimeout(60000);
+    connect(
+        FPage.get(), &TPage::NavigationStarted, this,
+        [this](const QUrl& url) {
+            if (url == QUrl("about:blank"))
+                QTimer::singleShot(0, this,
+                                   [this] { FPage->Navigate(QUrl(FServer->BaseUrl() + "/next")); });
+        },
+        Qt::SingleShotConnection);
+    QElapsedTimer timer;
+    timer.start();
+    FPage->BlankPage();
+    FPage->SetBlankPageTimeout(30000);
+    QVERIFY(timer.elapsed() < 30000);
+    QVERIFY(WaitForRequest("/next"));
+    QTRY_COMPARE_WITH_TIMEOUT(FPage->CurrentUrl().path(), "/next", 10000);
+}
+
+void TestWebPage::pageReplacedBeforeApply() {
+    QVERIFY(Load("/fill"));
+    const std::optional<TPageSnapshot> snapshot = FPage->Snapshot();
+    QVERIFY(snapshot);
+    QVERIFY(Load("/forms"));
+    FServer->ClearRequests();
+    const TPageResult result = FPage->Apply(SubmitFormActions(*snapshot, "0"));
+    QVERIFY(!result.Ok);
+    QCOMPARE(result.Error, "The page was replaced");
+    QTest::qWait(500);
+    QVERIFY(!Received("/f"));
+    QVERIFY(!Received("/search"));
+}
+
+void TestWebPage::pageReplacedWhileScriptRuns() {
+    QVERIFY(Load("/busy"));
+    QTest::qWait(200); // the page's script now holds the renderer
+    // A new page starts loading while the markup request waits behind that script: the answer,
+    // when it comes, is from the old page and must not count.
+    QTimer::singleShot(300, FPage.get(),
+                       [this] { FPage->Navigate(QUrl(FServer->BaseUrl() + "/other")); });
+    QVERIFY(!FPage->PageMarkup());
+    QTRY_VERIFY_WITH_TIMEOUT(FPage->PageMarkup().value_or(QString()).contains("other page"), 15000);
+}
+
+void TestWebPage::hungPageIsNotReadable() {
+    TWebPage page;
+    page.SetScriptTimeout(1000);
+    QSignalSpy loaded(page.View()->page(), &QWebEnginePage::loadFinished);
+    page.Navigate(QUrl(FServer->BaseUrl() + "/hung"));
+    QVERIFY(loaded.wait(15000));
+    QTest::qWait(200);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QVERIFY(!page.PageMarkup());
+    QVERIFY(!page.Snapshot());
+    QVERIFY(!FillLoginForm(page, Script("q=%edtemail%"), "a", "b").Ok);
+    ticker.stop();
+    QVERIFY(ticks > 0); // the window kept handling events meanwhile
+    // Spare the machine the spinning renderer.
+    if (page.View()->page()->renderProcessPid() > 0)
+        ::kill(pid_t(page.View()->page()->renderProcessPid()), SIGKILL);
+}
+
+void TestWebPage::rendererCrashIsNotReadable() {
+    QVERIFY(Load("/other"));
+    QSignalSpy gone(FPage->View()->page(), &QWebEnginePage::renderProcessTerminated);
+    const qint64 pid = FPage->View()->page()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    QVERIFY(gone.wait(10000));
+    QVERIFY(!FPage->PageMarkup());
+    QVERIFY(!FPage->Snapshot());
+    QVERIFY(!FPage->RunScript("1").Ok);
+    // A new page brings a new renderer.
+    FPage->BlankPage();
+    QCOMPARE(FPage->PageMarkup().value_or("<none>"), "<body></body>");
+    QVERIFY(Load("/other"));
+    QVERIFY(FPage->PageMarkup().value_or(QString()).contains("other page"));
+}
+
+INKRIDER_TEST_MAIN(TestWebPage, QApplication)
+#include "tst_webpage.moc"

@@ -3,6 +3,7 @@
 
 #include "DefaultBrowser.h"
 #include "MessageBox.h"
+#include "VendorServices.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,7 +28,8 @@
 #include <type_traits>
 
 TfrmMain::TfrmMain(const QString& folder, QWidget* parent)
-    : QWidget(parent), FFolder(InFolder(folder, QString())) {
+    : QWidget(parent), FFolder(InFolder(folder, QString())),
+      FInstallation(LoadInstallationSettings(folder)) {
     BuildComponents();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
@@ -46,6 +48,8 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.btnMakeMoney, &QPushButton::clicked, this, &TfrmMain::btnMakeMoneyClick);
     connect(FC.btnHelp, &QToolButton::clicked, this, &TfrmMain::btnHelpClick);
     connect(FC.btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
+    connect(FC.btnNews, &QToolButton::clicked, this, &TfrmMain::btnNewsClick);
+    connect(FC.btnUpdate, &QToolButton::clicked, this, &TfrmMain::btnUpdateClick);
     connect(FC.btnSelectAll, &QPushButton::clicked, this, &TfrmMain::btnSelectAllClick);
     connect(FC.btnClear, &QPushButton::clicked, this, &TfrmMain::btnClearClick);
     connect(FC.prfWelcome, &QTextBrowser::anchorClicked, this,
@@ -88,12 +92,6 @@ TStepResult TfrmMain::PlaceGifBanner() {
     return {};
 }
 
-TStepResult TfrmMain::LoadBrandSettings() {
-    // Filled by the brand wiring: read dbsettings.dat and hand its values to ApplyBrand. A
-    // missing file changes nothing.
-    return {};
-}
-
 TStepResult TfrmMain::EnableTimer1UnlessWelcome() {
     if (FWelcomeText.isEmpty())
         FC.Timer1->start();
@@ -101,7 +99,8 @@ TStepResult TfrmMain::EnableTimer1UnlessWelcome() {
 }
 
 TStepResult TfrmMain::CreateNewsList() {
-    NewsList.clear();
+    // The vendor services own NewsList, created empty with them.
+    CreateVendorServices();
     return {};
 }
 
@@ -322,11 +321,6 @@ void TfrmMain::btnHelpClick() {
     OpenInDefaultBrowser(FAppHelpURL);
 }
 
-void TfrmMain::btnAboutClick() {
-    if (Hooks.ShowAbout)
-        Hooks.ShowAbout(this);
-}
-
 void TfrmMain::btnSelectAllClick() {
     FC.lbxDirectories->selectAll();
 }
@@ -385,7 +379,6 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::FormDestroy() {
-    NewsList.clear();
     SubmitQueue.clear();
 }
 

@@ -4,8 +4,10 @@
 // The work itself lives in the core libraries, reached from here.
 
 #include "ArticleFields.h"
+#include "BrandSettings.h"
 #include "ExeFolder.h"
 #include "FMainComponents.h"
+#include "InstallationSettings.h"
 #include "StartupSteps.h"
 #include "WindowBrand.h"
 
@@ -17,11 +19,12 @@
 #include <memory>
 
 class QCloseEvent;
+class TNewsNotice;
+class TVendorServices;
 
 // Calls into modules that plug into the window after it is built.
 struct TMainHooks {
     std::function<void()> DisconnectHttp;          // closing: end any HTTP request at once
-    std::function<void(QWidget* owner)> ShowAbout; // "About": the about window, modal
     std::function<void()> StartupCheck;            // Timer1: news check, then silent update check
 };
 
@@ -39,12 +42,14 @@ public:
     bool SubmitRunning = false;
     bool StopRequested = false;
     QStringList SubmitQueue;
-    QStringList NewsList;
 
     QString Folder() const { return FFolder; }
     QString DatabaseFolder() const { return FDatabaseFolder; }
     QString WelcomeText() const { return FWelcomeText; }
     QStringList FailedStartupSteps() const { return FFailedStartupSteps; }
+    const TInstallationSettings& Installation() const { return FInstallation; }
+    const TBrandSettings& Brand() const { return FBrand; }
+    TVendorServices* Vendor() const { return FVendor.get(); }
 
     // Shows the brand's values; a banner picture that does not load is reported, the rest
     // still applies.
@@ -80,6 +85,10 @@ public:
     void ShowApplication1Click();
     void Exit1Click();
     void Timer1Timer();
+    void btnNewsClick();
+    void btnUpdateClick();
+    // The news notice below-left of btnNews; a new one replaces the one shown.
+    void ShowNewsNotice(const QString& text);
 
     // Start-up steps, in their order.
     TStepResult PlaceGifBanner();
@@ -119,6 +128,9 @@ private:
     void SetLink(QLabel* label, const QString& caption, const QString& url);
     void OpenLink(const QString& url);
     void MinimiseToTray();
+    // Vendor services (FMainVendor.cpp): news, live update and the HTTP client.
+    void CreateVendorServices();
+    void ShowNewsWindow();
 
     TMainComponents FC;
     std::unique_ptr<TMessageBox> FMessageBox;
@@ -129,5 +141,9 @@ private:
     QString FAppHelpURL;
     QString FBannerClickURL;
     QStringList FFailedStartupSteps;
+    TInstallationSettings FInstallation;
+    TBrandSettings FBrand;
+    std::unique_ptr<TVendorServices> FVendor;
+    TNewsNotice* LMDMessageHint1 = nullptr;
     bool FClosing = false;
 };

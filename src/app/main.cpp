@@ -2,7 +2,11 @@
 #include "FMain.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 
 namespace {
@@ -26,6 +30,29 @@ public:
         }
     }
 };
+
+// INKRIDER_EXIT_AFTER_SHOW=1, for the start-up benchmark: when the window is first exposed,
+// print the monotonic clock in milliseconds (the launcher read the same clock) and quit.
+class TExitAfterShow : public QObject {
+public:
+    TExitAfterShow(QWidget* shown, QObject* parent) : QObject(parent), FShown(shown) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!FDone && event->type() == QEvent::Expose && FShown &&
+            watched == FShown->windowHandle() && FShown->windowHandle()->isExposed()) {
+            FDone = true;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("shown %.3f\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> FShown;
+    bool FDone = false;
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +62,8 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Inkrider"));
     TfrmMain frmMain;
+    if (qEnvironmentVariable("INKRIDER_EXIT_AFTER_SHOW") == QLatin1String("1"))
+        app.installEventFilter(new TExitAfterShow(&frmMain, &app));
     frmMain.show();
     return app.exec();
 }

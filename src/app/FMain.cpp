@@ -2,6 +2,8 @@
 #include "FMain.h"
 
 #include "DefaultBrowser.h"
+#include "ArticleFile.h"
+#include "DirectoryStore.h"
 #include "MessageBox.h"
 #include "VendorServices.h"
 
@@ -48,6 +50,8 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.btnMakeMoney, &QPushButton::clicked, this, &TfrmMain::btnMakeMoneyClick);
     connect(FC.btnHelp, &QToolButton::clicked, this, &TfrmMain::btnHelpClick);
     connect(FC.btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
+    connect(FC.btnEditAccounts, &QPushButton::clicked, this, &TfrmMain::btnEditAccountsClick);
+    ConnectArticleHandlers();
     connect(FC.btnNews, &QToolButton::clicked, this, &TfrmMain::btnNewsClick);
     connect(FC.btnUpdate, &QToolButton::clicked, this, &TfrmMain::btnUpdateClick);
     connect(FC.btnSelectAll, &QPushButton::clicked, this, &TfrmMain::btnSelectAllClick);
@@ -101,23 +105,6 @@ TStepResult TfrmMain::EnableTimer1UnlessWelcome() {
 TStepResult TfrmMain::CreateNewsList() {
     // The vendor services own NewsList, created empty with them.
     CreateVendorServices();
-    return {};
-}
-
-TStepResult TfrmMain::LoadArticle(const QString& path) {
-    // Filled by the article wiring: read path into the nine article controls.
-    Q_UNUSED(path);
-    return {};
-}
-
-TStepResult TfrmMain::OpenDatabase() {
-    FDatabaseFolder = InFolder(FFolder, QStringLiteral("DB"));
-    // Filled by the directory wiring: open the directory store in FDatabaseFolder.
-    return {};
-}
-
-TStepResult TfrmMain::FillDirectoryList() {
-    // Filled by the directory wiring: the store's addresses in acccode order, to AddDirectories.
     return {};
 }
 

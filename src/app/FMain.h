@@ -19,6 +19,8 @@
 #include <memory>
 
 class QCloseEvent;
+class TArticleSaver;
+class TDirectoryStore;
 class TNewsNotice;
 class TVendorServices;
 
@@ -50,6 +52,8 @@ public:
     const TInstallationSettings& Installation() const { return FInstallation; }
     const TBrandSettings& Brand() const { return FBrand; }
     TVendorServices* Vendor() const { return FVendor.get(); }
+    // The directory database; null when it could not be opened (reported at start-up).
+    TDirectoryStore* Store() const { return FStore.get(); }
 
     // Shows the brand's values; a banner picture that does not load is reported, the rest
     // still applies.
@@ -86,6 +90,10 @@ public:
     void Exit1Click();
     void Timer1Timer();
     void btnNewsClick();
+    void btnEditAccountsClick();
+    // Change events of the eight article texts and of cbxCategory: the article is saved.
+    void edtTitleChange();
+    void cbxCategoryChange();
     void btnUpdateClick();
     // The news notice below-left of btnNews; a new one replaces the one shown.
     void ShowNewsNotice(const QString& text);
@@ -131,6 +139,8 @@ private:
     // Vendor services (FMainVendor.cpp): news, live update and the HTTP client.
     void CreateVendorServices();
     void ShowNewsWindow();
+    // Article and directory store (FMainStore.cpp).
+    void ConnectArticleHandlers();
 
     TMainComponents FC;
     std::unique_ptr<TMessageBox> FMessageBox;
@@ -145,5 +155,8 @@ private:
     TBrandSettings FBrand;
     std::unique_ptr<TVendorServices> FVendor;
     TNewsNotice* LMDMessageHint1 = nullptr;
+    std::unique_ptr<TArticleSaver> FArticleSaver;
+    bool FLoadingArticle = false;
+    std::unique_ptr<TDirectoryStore> FStore;
     bool FClosing = false;
 };

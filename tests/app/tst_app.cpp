@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -47,6 +50,25 @@ QStringList& OpenedAddresses() {
     return opened;
 }
 
+// A directory database with its two tables and no rows.
+const QByteArray EmptyDatabaseSeed =
+    "CREATE TABLE accounts (acccode TEXT, accurl TEXT, accemail TEXT, accpassword TEXT, scrcode "
+    "TEXT);\n"
+    "CREATE TABLE scripts (scrcode TEXT, scrlogfields TEXT, scrlogflags TEXT, scrsubmfields TEXT,"
+    " scrsubmflags TEXT, scrregflags TEXT);\n";
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void ShowAndSettle(QWidget& window) {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -78,6 +100,8 @@ private Q_SLOTS:
     void exitFromTrayMenu();
     void failedStartupStepIsShownAndLaterStepsRun_data();
     void failedStartupStepIsShownAndLaterStepsRun();
+    void articleAndDirectoriesLoadFromTheInstallation();
+    void missingDatabaseIsReportedAndTheWindowStillWorks();
 
 private:
     QTemporaryDir FFolder;
@@ -95,6 +119,7 @@ void TestApp::init() {
         return true;
     });
     QVERIFY(FFolder.isValid());
+    WriteFile(FFolder.filePath(QStringLiteral("DB/directory.sql")), EmptyDatabaseSeed);
 }
 
 void TestApp::cleanup() {
@@ -622,6 +647,48 @@ void TestApp::failedStartupStepIsShownAndLaterStepsRun() {
     QCOMPARE(window.DatabaseFolder().isEmpty(), step == "OpenDatabase");
     ShowAndSettle(window);
     QCOMPARE(c.pgcPrinc->currentWidget(), c.stsMain);
+}
+
+void TestApp::articleAndDirectoriesLoadFromTheInstallation() {
+    QTemporaryDir folder;
+    WriteFile(folder.filePath(QStringLiteral("DB/directory.sql")),
+              EmptyDatabaseSeed +
+                  "INSERT INTO accounts VALUES ('2', 'http://b.example', '', '', 's');\n"
+                  "INSERT INTO accounts VALUES ('1', 'http://a.example', '', '', 's');\n");
+    const QString articlePath = folder.filePath(QStringLiteral("article.dat"));
+    // Fields out of the usual order on purpose: the file is rewritten in full once loaded.
+    WriteFile(articlePath,
+              "<%%Title%%>Ten tips<%%/Title%%>\r\n<%%Author%%>Jo<%%/Author%%>\r\n"
+              "<%%Category%%>6<%%/Category%%>\r\n<%%Summary%%>one\ntwo<%%/Summary%%>\r\n");
+    TfrmMain window(folder.path());
+    const TMainComponents& c = window.Components();
+    QVERIFY(ShownBoxes().isEmpty());
+    QCOMPARE(c.lbxDirectories->count(), 2);
+    QCOMPARE(c.lbxDirectories->item(0)->text(), QStringLiteral("http://a.example"));
+    QCOMPARE(c.lbxDirectories->currentRow(), -1);
+    QCOMPARE(c.edtTitle->text(), QStringLiteral("Ten tips"));
+    QCOMPARE(c.edtAuthor->text(), QStringLiteral("Jo"));
+    QCOMPARE(c.cbxCategory->currentIndex(), 6);
+    QCOMPARE(c.memSummary->toPlainText(), QStringLiteral("one\ntwo"));
+    QVERIFY(ReadFile(articlePath).startsWith("<%%Title%%>Ten tips<%%/Title%%>\r\n<%%Keywords%%>"));
+    // Every change is saved at once.
+    c.edtEmail->setText(QStringLiteral("jo@example.com"));
+    QVERIFY(ReadFile(articlePath).contains("<%%Email%%>jo@example.com<%%/Email%%>"));
+    c.cbxCategory->setCurrentIndex(2);
+    QVERIFY(ReadFile(articlePath).contains("<%%Category%%>2<%%/Category%%>"));
+    QVERIFY(ReadFile(articlePath).contains("<%%Summary%%>one\r\ntwo<%%/Summary%%>"));
+}
+
+void TestApp::missingDatabaseIsReportedAndTheWindowStillWorks() {
+    QTemporaryDir folder;
+    TfrmMain window(folder.path());
+    QCOMPARE(ShownBoxes().size(), 1);
+    QVERIFY2(ShownBoxes().first().Text.contains(QStringLiteral("directory.db")),
+             qPrintable(ShownBoxes().first().Text));
+    QCOMPARE(window.Components().lbxDirectories->count(), 0);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("DB"))));
+    window.Components().edtTitle->setText(QStringLiteral("still saved"));
+    QVERIFY(ReadFile(folder.filePath(QStringLiteral("article.dat"))).contains("still saved"));
 }
 
 int main(int argc, char** argv) {

@@ -503,13 +503,13 @@ void TRunTest::stopWithoutRun() {
 
 void TRunTest::timeoutAndStepChange() {
     TRunHarness h;
-    h.Timings.CancelMs = 250;
-    // Each answer shows after 180 ms, so every step is below the time-out while the directory
+    h.Timings.CancelMs = 500;
+    // Each answer shows after 300 ms, so every step is below the time-out while the directory
     // as a whole takes longer than one.
     TSiteSpec slow;
     h.AddSite("http://slow.test", slow);
     for (const char* page : {"/login", "/dologin", "/submit", "/done"})
-        h.Page.Screens[QString("http://slow.test") + page].ReadyAfterMs = 180;
+        h.Page.Screens[QString("http://slow.test") + page].ReadyAfterMs = 300;
     h.AddSite("http://never.test");
     h.Page.Screens["http://never.test/login"].Markup = "<body>Under maintenance</body>";
     h.AddSite("http://next.test");
@@ -517,7 +517,7 @@ void TRunTest::timeoutAndStepChange() {
     QElapsedTimer clock;
     clock.start();
     QVERIFY(h.RunToEnd({"http://slow.test", "http://never.test", "http://next.test"}));
-    QVERIFY(clock.elapsed() > 600);
+    QVERIFY(clock.elapsed() > 1000);
     QCOMPARE(h.Ended, (QStringList{"http://slow.test=OK", "http://never.test=TimeOut",
                                    "http://next.test=OK"}));
     QCOMPARE(h.Log[4], h.Expected("BAD", "Timeout", "http://never.test"));

@@ -3,13 +3,20 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 void DelayWithMessages(int ms) {
-    const QDeadlineTimer deadline(ms > 0 ? ms : 0, Qt::PreciseTimer);
-    do {
-        // Blocks on the event queue until an event or the deadline instead of spinning.
-        const qint64 left = deadline.remainingTime();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        int(std::max<qint64>(1, std::min<qint64>(left, 50))));
-    } while (!deadline.hasExpired());
+    if (ms <= 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    // A nested loop sleeps on the event queue between events instead of polling it; the
+    // deadline makes sure a timer that fires a little early never shortens the wait.
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    }
 }

@@ -5,6 +5,8 @@
 #include "ArticleFile.h"
 #include "DirectoryStore.h"
 #include "MessageBox.h"
+#include "SubmitEngine.h"
+#include "WebPage.h"
 #include "VendorServices.h"
 
 #include <QAction>
@@ -50,6 +52,8 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.btnMakeMoney, &QPushButton::clicked, this, &TfrmMain::btnMakeMoneyClick);
     connect(FC.btnHelp, &QToolButton::clicked, this, &TfrmMain::btnHelpClick);
     connect(FC.btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
+    connect(FC.btnSubmit, &QPushButton::clicked, this, &TfrmMain::btnSubmitClick);
+    connect(FC.btnStop, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
     connect(FC.btnEditAccounts, &QPushButton::clicked, this, &TfrmMain::btnEditAccountsClick);
     ConnectArticleHandlers();
     connect(FC.btnNews, &QToolButton::clicked, this, &TfrmMain::btnNewsClick);
@@ -105,12 +109,6 @@ TStepResult TfrmMain::EnableTimer1UnlessWelcome() {
 TStepResult TfrmMain::CreateNewsList() {
     // The vendor services own NewsList, created empty with them.
     CreateVendorServices();
-    return {};
-}
-
-TStepResult TfrmMain::CreateSubmitQueue() {
-    SubmitQueue.clear();
-    SubmitRunning = false;
     return {};
 }
 
@@ -347,7 +345,7 @@ void TfrmMain::ShowApplication1Click() {
 }
 
 void TfrmMain::Exit1Click() {
-    StopRequested = true;
+    RequestStop();
     QCoreApplication::processEvents();
     close();
 }
@@ -357,7 +355,7 @@ void TfrmMain::FormClose() {
         return;
     FClosing = true;
     // First, so a handler waiting inside a run notices as soon as it resumes.
-    StopRequested = true;
+    RequestStop();
     if (Hooks.DisconnectHttp)
         Hooks.DisconnectHttp();
     if (FC.bsTrayIcon1)
@@ -366,7 +364,9 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::FormDestroy() {
-    SubmitQueue.clear();
+    // The engine goes before the page and the store it uses.
+    delete FEngine;
+    FEngine = nullptr;
 }
 
 // ---- Events -------------------------------------------------------------------------------

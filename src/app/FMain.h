@@ -22,6 +22,8 @@ class QCloseEvent;
 class TArticleSaver;
 class TDirectoryStore;
 class TNewsNotice;
+class TSubmitEngine;
+class TWebPage;
 class TVendorServices;
 
 // Calls into modules that plug into the window after it is built.
@@ -40,10 +42,10 @@ public:
     const TMainComponents& Components() const { return FC; }
     TMainHooks Hooks;
 
-    // Run state shared with the run control and the vendor services.
-    bool SubmitRunning = false;
-    bool StopRequested = false;
-    QStringList SubmitQueue;
+    // Run state, owned by the run engine (null only when its start-up step failed).
+    TSubmitEngine* Engine() const { return FEngine; }
+    bool SubmitRunning() const;
+    bool StopRequested() const;
 
     QString Folder() const { return FFolder; }
     QString DatabaseFolder() const { return FDatabaseFolder; }
@@ -90,6 +92,8 @@ public:
     void Exit1Click();
     void Timer1Timer();
     void btnNewsClick();
+    void btnSubmitClick();
+    void btnStopClick();
     void btnEditAccountsClick();
     // Change events of the eight article texts and of cbxCategory: the article is saved.
     void edtTitleChange();
@@ -107,6 +111,8 @@ public:
     TStepResult OpenDatabase();
     TStepResult FillDirectoryList();
     TStepResult CreateSubmitQueue();
+    // Appends one run log line in its kind's colour and keeps the newest line in view.
+    void WriteLogLine(const QString& kind, const QString& line);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -141,6 +147,8 @@ private:
     void ShowNewsWindow();
     // Article and directory store (FMainStore.cpp).
     void ConnectArticleHandlers();
+    // Run (FMainRun.cpp).
+    void RequestStop();
 
     TMainComponents FC;
     std::unique_ptr<TMessageBox> FMessageBox;
@@ -158,5 +166,8 @@ private:
     std::unique_ptr<TArticleSaver> FArticleSaver;
     bool FLoadingArticle = false;
     std::unique_ptr<TDirectoryStore> FStore;
+    std::unique_ptr<TWebPage> FPage;
+    TSubmitEngine* FEngine = nullptr; // child of the window
+    bool FStopBeforeEngine = false;   // closing asked to stop before the engine existed
     bool FClosing = false;
 };

@@ -342,9 +342,7 @@ void TfrmMain::BuildTimers() {
     };
     FC.Timer1 = timer("Timer1", 2000);
     FC.Timer1->setSingleShot(true);
-    FC.tmrProcessSubmit = timer("tmrProcessSubmit", 100);
-    FC.tmrSubmit = timer("tmrSubmit", 1000);
-    FC.tmrCancel = timer("tmrCancel", 30000);
+    // tmrProcessSubmit, tmrSubmit and tmrCancel belong to the run engine (FMainRun.cpp).
 }
 
 void TfrmMain::BuildTray() {

@@ -596,15 +596,14 @@ void TestApp::directorySelection() {
 void TestApp::closingSetsStopRequestedFirst() {
     TfrmMain window(FFolder.path());
     ShowAndSettle(window);
-    window.SubmitRunning = true;
     int disconnects = 0;
     bool stopSeenByDisconnect = false;
     window.Hooks.DisconnectHttp = [&] {
         ++disconnects;
-        stopSeenByDisconnect = window.StopRequested;
+        stopSeenByDisconnect = window.StopRequested();
     };
     QVERIFY(window.close());
-    QVERIFY(window.StopRequested);
+    QVERIFY(window.StopRequested());
     QCOMPARE(disconnects, 1);
     QVERIFY(stopSeenByDisconnect);
     window.FormClose(); // runs once only
@@ -616,7 +615,7 @@ void TestApp::exitFromTrayMenu() {
     ShowAndSettle(window);
     window.hide(); // in the notification area
     bool stopSeenByDisconnect = false;
-    window.Hooks.DisconnectHttp = [&] { stopSeenByDisconnect = window.StopRequested; };
+    window.Hooks.DisconnectHttp = [&] { stopSeenByDisconnect = window.StopRequested(); };
     window.Components().Exit1->trigger();
     QVERIFY(stopSeenByDisconnect);
     QVERIFY(!window.isVisible());

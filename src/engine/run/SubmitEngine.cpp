@@ -18,6 +18,13 @@ const QString OutcomeStopped = QStringLiteral("Stopped");
 
 TSubmitEngine::TSubmitEngine(TSubmitEngineDeps deps, QObject* parent)
     : QObject(parent), FDeps(std::move(deps)), FPage(FDeps.Page) {
+    // Children by name, so the window's components can be found as the timers they are.
+    for (auto [timer, name] :
+         {std::pair{&FProcessSubmit, "tmrProcessSubmit"}, std::pair{&FSubmit, "tmrSubmit"},
+          std::pair{&FCancel, "tmrCancel"}}) {
+        timer->setParent(this);
+        timer->setObjectName(QLatin1String(name));
+    }
     FProcessSubmit.setInterval(FDeps.Timings.ProcessSubmitMs);
     FSubmit.setInterval(FDeps.Timings.SubmitMs);
     FCancel.setInterval(FDeps.Timings.CancelMs);

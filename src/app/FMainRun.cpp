@@ -1,0 +1,83 @@
+// The main window's submission run: Submit and Stop, the run log, the pending counter, the
+// status text and the page-load gauge. The run itself is TSubmitEngine's.
+#include "FMain.h"
+
+#include "DirectoryStore.h"
+#include "SequenceText.h"
+#include "SubmitEngine.h"
+#include "WebPage.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+
+TStepResult TfrmMain::CreateSubmitQueue() {
+    FPage = std::make_unique<TWebPage>(FC.wbBrowse);
+    TSubmitEngineDeps deps;
+    deps.Page = FPage.get();
+    deps.DirectoryRow = [this](const QString& url) {
+        if (FStore)
+            return FStore->DirectoryRow(url);
+        return TDirectoryRowResult{false, {}, tr("The directory database is not open.")};
+    };
+    deps.Article = [this] { return ArticleFromControls(); };
+    deps.Folder = FFolder;
+    deps.Settings = FInstallation;
+    FEngine = new TSubmitEngine(std::move(deps), this);
+    FC.tmrProcessSubmit = &FEngine->tmrProcessSubmit();
+    FC.tmrSubmit = &FEngine->tmrSubmit();
+    FC.tmrCancel = &FEngine->tmrCancel();
+    connect(FEngine, &TSubmitEngine::LogWritten, this, &TfrmMain::WriteLogLine);
+    connect(FEngine, &TSubmitEngine::QueueTextChanged, FC.panQueue, &QLabel::setText);
+    connect(FEngine, &TSubmitEngine::StatusTextChanged, FC.MainStatusPanel, &QLabel::setText);
+    connect(FEngine, &TSubmitEngine::GaugeChanged, FC.MainGauge, &QProgressBar::setValue);
+    if (FStopBeforeEngine)
+        FEngine->RequestStop();
+    return {};
+}
+
+bool TfrmMain::SubmitRunning() const {
+    return FEngine && FEngine->SubmitRunning();
+}
+
+bool TfrmMain::StopRequested() const {
+    return FEngine ? FEngine->StopRequested() : FStopBeforeEngine;
+}
+
+void TfrmMain::RequestStop() {
+    if (FEngine)
+        FEngine->RequestStop();
+    else
+        FStopBeforeEngine = true;
+}
+
+void TfrmMain::btnSubmitClick() {
+    if (!FEngine)
+        return; // its start-up step failed and was reported
+    QStringList selected;
+    for (int i = 0; i < FC.lbxDirectories->count(); ++i)
+        if (FC.lbxDirectories->item(i)->isSelected())
+            selected << FC.lbxDirectories->item(i)->text();
+    FEngine->StartRun(selected);
+}
+
+void TfrmMain::btnStopClick() {
+    RequestStop();
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::WriteLogLine(const QString& kind, const QString& line) {
+    QTextCursor cursor(FC.rchSubLog->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(LogKindColor(kind));
+    if (!FC.rchSubLog->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(line, format);
+    QScrollBar* bar = FC.rchSubLog->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}

@@ -86,12 +86,17 @@ void TWebPage::BlankPage() {
         return;
     QEventLoop loop;
     // Done when the blank page is complete, or when a newer navigation replaces it (the run may
-    // start the next directory while this waits).
+    // start the next directory while this waits). A navigation that replaces one still loading
+    // may report no start of its own, only its end.
+    const QPointer<TBridgePage> page = FPage;
     connect(FPage, &QWebEnginePage::loadingChanged, &loop,
-            [&loop](const QWebEngineLoadingInfo& info) {
-                const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-                if ((info.url() == BlankUrl) != started)
+            [&loop, page](const QWebEngineLoadingInfo& info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                    if (info.url() != BlankUrl)
+                        loop.quit();
+                } else if (info.url() == BlankUrl || !page || !page->isLoading()) {
                     loop.quit();
+                }
             });
     connect(FPage, &QObject::destroyed, &loop, &QEventLoop::quit);
     QTimer::singleShot(FBlankPageTimeoutMs, &loop, &QEventLoop::quit);

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void pageReplacedBeforeApply();
     void pageReplacedWhileScriptRuns();
     void rendererCrashIsNotReadable();
+    void viewOfTheWindow();
     void hungPageIsNotReadable();
 
 private:
@@ -163,16 +165,20 @@ bool TestWebPage::Load(const QString& path) {
     // Waits for this page's own load: a load still finishing from the previous test must not
     // count.
     const QUrl url(FServer->BaseUrl() + path);
-    QSignalSpy loaded(FPage->View()->page(), &QWebEnginePage::loadFinished);
+    bool loaded = false;
+    QMetaObject::Connection connection = connect(
+        FPage->View()->page(), &QWebEnginePage::loadingChanged, this,
+        [&loaded, url](const QWebEngineLoadingInfo& info) {
+            if (info.url() == url && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                loaded = true;
+        });
     FPage->Navigate(url);
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 15000) {
-        if (!loaded.isEmpty() && FPage->CurrentUrl() == url && !FPage->View()->page()->isLoading())
-            return loaded.last().first().toBool();
-        QTest::qWait(20);
-    }
-    return false;
+    while (!loaded && timer.elapsed() < 15000)
+        QTest::qWait(10);
+    disconnect(connection);
+    return loaded;
 }
 
 const THttpRequest* TestWebPage::WaitForRequest(const QString& path, int ms) {
@@ -438,6 +444,22 @@ void TestWebPage::pageReplacedWhileScriptRuns() {
                        [this] { FPage->Navigate(QUrl(FServer->BaseUrl() + "/other")); });
     QVERIFY(!FPage->PageMarkup());
     QTRY_VERIFY_WITH_TIMEOUT(FPage->PageMarkup().value_or(QString()).contains("other page"), 15000);
+}
+
+void TestWebPage::viewOfTheWindow() {
+    // The window places its own view off-screen and keeps it shown; the bridge takes it over.
+    QWidget window;
+    auto* view = new QWebEngineView(&window);
+    view->setGeometry(-1100, 0, 1024, 768);
+    window.show();
+    TWebPage page(view);
+    QCOMPARE(page.View(), view);
+    QSignalSpy blocked(&page, &TPage::NewWindowBlocked);
+    QSignalSpy loaded(view->page(), &QWebEnginePage::loadFinished);
+    page.Navigate(QUrl(FServer->BaseUrl() + "/popup"));
+    QVERIFY(loaded.wait(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(!blocked.isEmpty(), 5000);
+    QVERIFY(page.PageMarkup().value_or(QString()).contains("id=\"open\""));
 }
 
 void TestWebPage::hungPageIsNotReadable() {

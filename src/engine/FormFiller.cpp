@@ -115,7 +115,7 @@ TPageAction SubmitAction(int form) {
     return action;
 }
 
-// A spec that starts with a digit and reads whole as an integer names a form by index.
+// A submit spec that starts with a digit and reads whole as an integer names a form by index.
 std::optional<int> SpecFormIndex(const QString& spec) {
     if (spec.isEmpty() || spec.at(0) < QLatin1Char('0') || spec.at(0) > QLatin1Char('9'))
         return std::nullopt;
@@ -142,7 +142,7 @@ QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& s
         rest.remove(QLatin1String("BTN"));
         return ClickInputActions(page, rest);
     }
-    // The spec is not folded: it has to be written in lower case to match letters.
+    // The submit spec is not folded: it has to be written in lower case to match letters.
     const int searched = std::min<int>(FormsSearchedByName, int(page.FormNames.size()));
     for (int i = 0; i < searched; ++i) {
         if (AsciiLower(page.FormNames.at(i)).contains(spec))

@@ -556,14 +556,14 @@ void TestEngine::submitSpec_data() {
                                                  << "";
     QTest::newRow("form name: first of six") << "login"
                                              << "submit2";
-    QTest::newRow("form name: spec not folded") << "Login"
-                                                << "";
+    QTest::newRow("form name: submit spec not folded") << "Login"
+                                                       << "";
     QTest::newRow("form name: part of the name") << "gin2"
                                                  << "submit3";
     QTest::newRow("form name: seventh form never") << "latelogin"
                                                    << "";
-    QTest::newRow("empty spec") << ""
-                                << "";
+    QTest::newRow("empty submit spec") << ""
+                                       << "";
 }
 
 void TestEngine::submitSpec() {

@@ -326,8 +326,8 @@ void TestWebPage::submitSpecs_data() {
                                              << "/f4";
     QTest::newRow("lower-case name, first of six") << "login"
                                                    << "/f2";
-    QTest::newRow("name spec is not folded") << "Login"
-                                             << "";
+    QTest::newRow("name in the submit spec is not folded") << "Login"
+                                                           << "";
     QTest::newRow("seventh form never by name") << "only"
                                                 << "";
     QTest::newRow("index past the forms") << "9"

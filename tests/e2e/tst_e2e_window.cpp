@@ -1,0 +1,136 @@
+// The run through the main window, as a user drives it: select directories, press "Submit" or
+// "Stop", and read the log, the counter and the status text.
+
+#include "DemoInstallation.h"
+#include "DemoSites.h"
+#include "FMain.h"
+#include "MessageBox.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+class TE2eWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void submitSelectedDirectories();
+    void stopDuringARun();
+
+private:
+    void Select(TfrmMain& window, const QStringList& sites);
+    // The log as "colour|text after the date and time" lines.
+    static QStringList LogLines(const TfrmMain& window);
+
+    TDemoSites FSites;
+    QTemporaryDir FFolder;
+    QStringList FBoxes;
+};
+
+void TE2eWindowTest::initTestCase() {
+    QVERIFY(FSites.Listen(0));
+    QVERIFY(MakeDemoInstallation(FFolder.path(), FSites.Server().Port()));
+    QFile article(FFolder.filePath(QStringLiteral("article.dat")));
+    QVERIFY(article.open(QIODevice::WriteOnly));
+    article.write(
+        "<%%Title%%>Window title \xe9<%%/Title%%>\r\n<%%Author%%>Window Author<%%/Author%%>\r\n"
+        "<%%Body%%>line one\r\nline two<%%/Body%%>\r\n");
+    article.close();
+    TMessageBox::SetScriptForTesting([this](TMessageKind, const QString& text) {
+        FBoxes << text;
+        return false;
+    });
+}
+
+void TE2eWindowTest::Select(TfrmMain& window, const QStringList& sites) {
+    QListWidget* list = window.Components().lbxDirectories;
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(sites.contains(list->item(i)->text().section('/', -1)));
+}
+
+QStringList TE2eWindowTest::LogLines(const TfrmMain& window) {
+    QStringList lines;
+    for (QTextBlock block = window.Components().rchSubLog->document()->begin(); block.isValid();
+         block = block.next()) {
+        const QColor colour = block.begin().fragment().charFormat().foreground().color();
+        lines << colour.name() + "|" + block.text().section(QStringLiteral(": "), 1);
+    }
+    return lines;
+}
+
+void TE2eWindowTest::submitSelectedDirectories() {
+    FSites.Server().ClearRequests();
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(FBoxes.isEmpty(), qPrintable(FBoxes.join('\n')));
+    const TMainComponents& c = window.Components();
+    QCOMPARE(c.lbxDirectories->count(), 11);
+    Select(window, {"good", "badlogin"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QCOMPARE(c.panQueue->text(), QStringLiteral("2 pending item(s)"));
+    QVERIFY(window.SubmitRunning());
+    // Selecting something else during the run changes nothing for this run.
+    Select(window, {"refused"});
+    QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
+                              60000);
+    QCOMPARE(c.panQueue->text(), QString());
+    const QString good = FSites.BaseUrl() + "/good", bad = FSites.BaseUrl() + "/badlogin";
+    const QString black = "#000000", green = "#008000", red = "#ff0000";
+    QCOMPARE(LogLines(window),
+             (QStringList{black + "|Login in \"" + good + "\"",
+                          black + "|Logued successful in \"" + good + "\"",
+                          black + "|Preparing submission in \"" + good + "\"",
+                          green + "|Article submitted for review in \"" + good + "\"",
+                          black + "|Login in \"" + bad + "\"",
+                          red + "|Error at login in \"" + bad + "\""}));
+    // The form got the article as the controls hold it.
+    const THttpRequest sent = FSites.RequestsOf("good").last();
+    QCOMPARE(sent.Field("title"), QString::fromUtf8("Window title \u00e9").toUtf8());
+    QCOMPARE(sent.Field("author"), QByteArray("Window Author"));
+    QCOMPARE(sent.Field("body"), QByteArray("line one\r\nline two"));
+    QVERIFY(FSites.RequestsOf("refused").isEmpty());
+}
+
+void TE2eWindowTest::stopDuringARun() {
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    Select(window, {"silent", "good"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    // "good" comes first in the list; stop once it has logged in.
+    QTRY_VERIFY_WITH_TIMEOUT(c.rchSubLog->toPlainText().contains(QStringLiteral(": Login in")),
+                             20000);
+    QTest::mouseClick(c.btnStop, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process aborted by user"),
+                              10000);
+    QCOMPARE(c.panQueue->text(), QString());
+    const QString good = FSites.BaseUrl() + "/good";
+    QCOMPARE(LogLines(window),
+             (QStringList{"#000000|Login in \"" + good + "\"",
+                          "#000000|Process aborted by user in \"" + good + "\""}));
+    QVERIFY(FSites.RequestsOf("silent").isEmpty());
+    QVERIFY(!window.SubmitRunning());
+    // "Submit" works again at once: an empty selection only empties the counter.
+    c.lbxDirectories->clearSelection();
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QVERIFY(!window.SubmitRunning());
+}
+
+int main(int argc, char** argv) {
+    PrepareHeadlessEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TE2eWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_e2e_window.moc"

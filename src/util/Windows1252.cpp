@@ -22,23 +22,26 @@ int EncodeChar(char16_t u) {
 
 QString FromWindows1252(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        text[i] = QChar(b >= 0x80 && b < 0xA0 ? HighTable[b - 0x80] : char16_t(b));
+        out[i] = QChar(b >= 0x80 && b < 0xA0 ? HighTable[b - 0x80] : char16_t(b));
     }
     return text;
 }
 
 QByteArray ToWindows1252(const QString& text, bool* allFit) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data(); // detached once, not at every byte
+    const QChar* in = text.constData();
     bool fit = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int code = EncodeChar(text[i].unicode());
+        const int code = EncodeChar(in[i].unicode());
         if (code < 0) {
             fit = false;
-            bytes[i] = '?';
+            out[i] = '?';
         } else {
-            bytes[i] = char(code);
+            out[i] = char(code);
         }
     }
     if (allFit)

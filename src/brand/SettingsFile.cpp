@@ -88,23 +88,28 @@ QString EncryptSettingsData(const QByteArray& plain, const QString& targetPath,
     return WriteFileAtomically(targetPath, encrypted);
 }
 
+// Opens the source for reading and the target for an all-or-nothing write.
+static bool OpenSourceAndTarget(QFile& source, QSaveFile& target, QString* error) {
+    if (!source.open(QIODevice::ReadOnly)) {
+        SetError(error, QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(source.fileName(), source.errorString()));
+        return false;
+    }
+    target.setDirectWriteFallback(false);
+    if (!target.open(QIODevice::WriteOnly)) {
+        SetError(error, QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(target.fileName(), target.errorString()));
+        return false;
+    }
+    return true;
+}
+
 bool DecryptSettingsFile(const QString& sourcePath, const QString& targetPath,
                          const QString& passPhrase, QString* error) {
     QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        SetError(
-            error,
-            QStringLiteral("Cannot open file \"%1\". %2").arg(sourcePath, source.errorString()));
-        return false;
-    }
     QSaveFile target(targetPath);
-    target.setDirectWriteFallback(false);
-    if (!target.open(QIODevice::WriteOnly)) {
-        SetError(
-            error,
-            QStringLiteral("Cannot create file \"%1\". %2").arg(targetPath, target.errorString()));
+    if (!OpenSourceAndTarget(source, target, error))
         return false;
-    }
     // First pass checks the code without writing anything; only an authentic file is written.
     TEncryption cipher(PassPhraseBytes(passPhrase), SettingsBufferSize);
     bool verdict = cipher.DecryptStream(source, nullptr, source.size());
@@ -131,20 +136,9 @@ bool DecryptSettingsFile(const QString& sourcePath, const QString& targetPath,
 bool EncryptSettingsFile(const QString& sourcePath, const QString& targetPath,
                          const QString& passPhrase, QString* error) {
     QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        SetError(
-            error,
-            QStringLiteral("Cannot open file \"%1\". %2").arg(sourcePath, source.errorString()));
-        return false;
-    }
     QSaveFile target(targetPath);
-    target.setDirectWriteFallback(false);
-    if (!target.open(QIODevice::WriteOnly)) {
-        SetError(
-            error,
-            QStringLiteral("Cannot create file \"%1\". %2").arg(targetPath, target.errorString()));
+    if (!OpenSourceAndTarget(source, target, error))
         return false;
-    }
     TEncryption cipher(PassPhraseBytes(passPhrase), SettingsBufferSize);
     if (!cipher.EncryptStream(source, target)) {
         target.cancelWriting();

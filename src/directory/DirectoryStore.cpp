@@ -218,6 +218,16 @@ std::optional<QStringList> TDirectoryStore::DirectoryUrls(QString* error) const 
     return urls;
 }
 
+// The script columns, shared by a joined directory row and a scripts row.
+template <typename TRow> static void ReadScriptColumns(const QSqlQuery& query, TRow& row) {
+    row.scrcode = Text(query, QStringLiteral("scrcode"));
+    row.scrlogfields = Text(query, QStringLiteral("scrlogfields"));
+    row.scrlogflags = Text(query, QStringLiteral("scrlogflags"));
+    row.scrsubmfields = Text(query, QStringLiteral("scrsubmfields"));
+    row.scrsubmflags = Text(query, QStringLiteral("scrsubmflags"));
+    row.scrregflags = Text(query, QStringLiteral("scrregflags"));
+}
+
 TDirectoryRowResult TDirectoryStore::DirectoryRow(const QString& url) const {
     TDirectoryRowResult result;
     QSqlQuery query(FImpl->Database());
@@ -236,12 +246,7 @@ TDirectoryRowResult TDirectoryStore::DirectoryRow(const QString& url) const {
     row.accurl = Text(query, QStringLiteral("accurl"));
     row.accemail = Text(query, QStringLiteral("accemail"));
     row.accpassword = Text(query, QStringLiteral("accpassword"));
-    row.scrcode = Text(query, QStringLiteral("scrcode"));
-    row.scrlogfields = Text(query, QStringLiteral("scrlogfields"));
-    row.scrlogflags = Text(query, QStringLiteral("scrlogflags"));
-    row.scrsubmfields = Text(query, QStringLiteral("scrsubmfields"));
-    row.scrsubmflags = Text(query, QStringLiteral("scrsubmflags"));
-    row.scrregflags = Text(query, QStringLiteral("scrregflags"));
+    ReadScriptColumns(query, row);
     result.Found = true;
     return result;
 }
@@ -287,12 +292,7 @@ std::optional<QList<TScriptRow>> TDirectoryStore::Scripts(QString* error) const 
     QList<TScriptRow> scripts;
     while (query.next()) {
         TScriptRow row;
-        row.scrcode = Text(query, QStringLiteral("scrcode"));
-        row.scrlogfields = Text(query, QStringLiteral("scrlogfields"));
-        row.scrlogflags = Text(query, QStringLiteral("scrlogflags"));
-        row.scrsubmfields = Text(query, QStringLiteral("scrsubmfields"));
-        row.scrsubmflags = Text(query, QStringLiteral("scrsubmflags"));
-        row.scrregflags = Text(query, QStringLiteral("scrregflags"));
+        ReadScriptColumns(query, row);
         scripts.append(row);
     }
     return scripts;

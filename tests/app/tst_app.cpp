@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "StartupSteps.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,18 +57,6 @@ const QByteArray EmptyDatabaseSeed =
     "TEXT);\n"
     "CREATE TABLE scripts (scrcode TEXT, scrlogfields TEXT, scrlogflags TEXT, scrsubmfields TEXT,"
     " scrsubmflags TEXT, scrregflags TEXT);\n";
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void ShowAndSettle(QWidget& window) {
     window.show();

@@ -3,6 +3,7 @@
 #include "BannerPicture.h"
 #include "FAbout.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -27,12 +28,6 @@ const QByteArray AnimatedGif = QByteArray::fromHex(
 TAboutTexts Texts(const QString& about = QStringLiteral("About Acme.")) {
     return {QStringLiteral("Acme Writer"), QStringLiteral("2.01"), QStringLiteral("2007-2009"),
             QStringLiteral("Acme Ltd"), about};
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 struct TBannerWindow {

@@ -4,6 +4,7 @@
 #include "BrandSettings.h"
 #include "SettingsFile.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,17 +19,6 @@ const QString Pass = QStringLiteral("quillraven");
 QString Tag(const QString& name, const QString& value) {
     return QStringLiteral("<%%") + name + QStringLiteral("%%>") + value + QStringLiteral("<%%/") +
            name + QStringLiteral("%%>\r\n");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList Listing(const QString& folder) {

@@ -1,5 +1,6 @@
 // inkrider-demo-news --port N: a small publisher news service on 127.0.0.1 for the demo
-// installation. Serves /news/getlastnews.php and /news/getnewsdetails.php with three items.
+// installation. Serves /news/getlastnews.php and /news/getnewsdetails.php with three items, and
+// the live-update descriptor /liveupdate/inkrider/mainappupdate.inf of the running version.
 #include "LoopbackHttpServer.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     TLoopbackHttpServer server;
     server.Route(QStringLiteral("/news/getlastnews.php"), NewsList);
     server.Route(QStringLiteral("/news/getnewsdetails.php"), NewsDetails);
+    server.Route(QStringLiteral("/liveupdate/inkrider/mainappupdate.inf"), [](const THttpRequest&) {
+        return THttpResponse::Text("[APPLICATION]\r\nName=Inkrider\r\nVersion=2.01\r\n");
+    });
     if (!server.Listen(port)) {
         err << "Cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

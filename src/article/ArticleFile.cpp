@@ -3,9 +3,7 @@
 #include "DocumentText.h"
 #include "TaggedText.h"
 #include "UserMessages.h"
-#include "Windows1252.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -88,14 +86,7 @@ QByteArray FormatArticle(const TArticleFields& fields) {
     line("Body", WithCrLf(fields.Body));
     line("ResourceBox", WithCrLf(fields.ResourceBox));
     line("Email", WithCrLf(fields.Email));
-    QByteArray bytes = EncodeDocumentText(text);
-    // Windows-1252 bytes that happen to form UTF-8 (such as "\u00c3\u00a9") would be read back
-    // as other characters; such an article is written as UTF-8, which reads back unchanged.
-    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && DecodeUtf8OrWindows1252(bytes) != text)
-        bytes = text.toUtf8();
-    return bytes;
+    return EncodeDocumentText(text);
 }
 
 QString SaveArticle(const QString& path, const TArticleFields& fields) {

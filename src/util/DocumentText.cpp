@@ -61,7 +61,11 @@ TFileText ReadDocumentFile(const QString& path) {
 QByteArray EncodeDocumentText(const QString& text) {
     bool fit = true;
     QByteArray bytes = ToWindows1252(text, &fit);
-    return fit ? bytes : text.toUtf8();
+    // Windows-1252 bytes that happen to form UTF-8 (such as "\u00c3\u00a9") would be read back
+    // as other characters; such a text is written as UTF-8, which reads back unchanged.
+    if (!fit || DecodeUtf8OrWindows1252(bytes) != text)
+        return text.toUtf8();
+    return bytes;
 }
 
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {

@@ -18,7 +18,8 @@ struct TFileText {
 };
 TFileText ReadDocumentFile(const QString& path);
 
-// Encodes text as Windows-1252 when every character fits, UTF-8 otherwise.
+// Encodes text as Windows-1252 when every character fits and the bytes read back the same,
+// UTF-8 otherwise.
 QByteArray EncodeDocumentText(const QString& text);
 
 // Replaces the file as a whole: a temporary file in the same folder, flushed, then renamed, so

@@ -165,6 +165,10 @@ void TestUtil::utf8OrWindows1252() {
     QCOMPARE(EncodeDocumentText(mixed), mixed.toUtf8());
     QCOMPARE(EncodeDocumentText(QString::fromUtf8("caf\u00e9")), QByteArray("caf\xe9"));
     QCOMPARE(DecodeUtf8OrWindows1252(mixed.toUtf8()), mixed);
+    // Windows-1252 bytes that would also read as UTF-8 are written as UTF-8 instead.
+    const QString lookalike = QString::fromUtf8("\u00c3\u00a9t\u00c3\u00a9");
+    QCOMPARE(EncodeDocumentText(lookalike), lookalike.toUtf8());
+    QCOMPARE(DecodeUtf8OrWindows1252(EncodeDocumentText(lookalike)), lookalike);
 }
 
 void TestUtil::atomicWriteKeepsOldFileOnFailure() {

@@ -219,12 +219,15 @@ TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QStrin
                    SubmissionFormActions(*snapshot, penName, fields, article, directoryCategory));
 }
 
-bool SelectOption(TPage& page, const QString& listName, const QString& text) {
+TSelectResult SelectOption(TPage& page, const QString& listName, const QString& text) {
     const std::optional<TPageSnapshot> snapshot = page.Snapshot();
     if (!snapshot)
-        return false;
+        return {NotReadable(), false};
     const QList<TPageAction> actions = SelectOptionActions(*snapshot, listName, text);
-    return !actions.isEmpty() && page.Apply(actions).Ok;
+    if (actions.isEmpty())
+        return {{true, {}}, false};
+    const TPageResult applied = page.Apply(actions);
+    return {applied, applied.Ok};
 }
 
 TPageResult SubmitForm(TPage& page, const QString& spec) {

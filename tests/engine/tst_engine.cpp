@@ -601,7 +601,7 @@ void TestEngine::fillerOnPage() {
     // index or by name never fails the caller.
     QVERIFY(!FillLoginForm(page, Script("email=%edtemail%"), "a", "b").Ok);
     QVERIFY(!FillSubmissionForm(page, "", Script("title=%edtarttitle%"), SampleArticle(), "").Ok);
-    QVERIFY(!SelectOption(page, "cat", "Arts"));
+    QVERIFY(!SelectOption(page, "cat", "Arts").Page.Ok);
     QVERIFY(!ClickInput(page, "send").Ok);
     QVERIFY(!SubmitForm(page, "BTNsend").Ok);
     QVERIFY(SubmitForm(page, "0").Ok);
@@ -609,8 +609,9 @@ void TestEngine::fillerOnPage() {
     QVERIFY(page.Applied.isEmpty());
 
     page.Shown = SamplePage();
-    QVERIFY(SelectOption(page, "cat", "arts"));
-    QVERIFY(!SelectOption(page, "cat", "Science"));
+    QVERIFY(SelectOption(page, "cat", "arts").Selected);
+    const TSelectResult absent = SelectOption(page, "cat", "Science");
+    QVERIFY(absent.Page.Ok && !absent.Selected);
     QCOMPARE(page.Applied.size(), 1); // nothing applied for an option not there
     QVERIFY(SubmitForm(page, "login").Ok);
     QCOMPARE(Describe(page.Applied.last()), "submit2");
@@ -620,7 +621,10 @@ void TestEngine::fillerOnPage() {
     QCOMPARE(FillLoginForm(page, Script("email=%edtemail%"), "a", "b").Error,
              "The page was replaced");
     QVERIFY(!SubmitForm(page, "BTNsend").Ok);
-    QVERIFY(!SelectOption(page, "cat", "arts"));
+    // A list that has the option but a page that fails to select it: an error, not "absent".
+    const TSelectResult failed = SelectOption(page, "cat", "arts");
+    QCOMPARE(failed.Page.Error, "The page was replaced");
+    QVERIFY(!failed.Selected);
     QVERIFY(SubmitForm(page, "3").Ok);
     // Nothing to do is no error.
     QVERIFY(ClickInput(page, "absent").Ok);

@@ -186,6 +186,8 @@ class TRunTest : public QObject {
 private slots:
     void sequence_data();
     void sequence();
+    void penNameListNotAnswered_data();
+    void penNameListNotAnswered();
     void countersOverARun();
     void nothingSelected();
     void submitDuringRunIgnored();
@@ -284,6 +286,39 @@ void TRunTest::sequence() {
         QCOMPARE(fill[0].Value, QString("me@example.org"));
         QCOMPARE(fill[1].Value, QString("secret"));
     }
+}
+
+void TRunTest::penNameListNotAnswered_data() {
+    QTest::addColumn<int>("failingCall"); // on the submission page: 1 markup, 2 snapshot, 3 apply
+    QTest::newRow("list unreadable") << 2;
+    QTest::newRow("selection fails") << 3;
+}
+
+void TRunTest::penNameListNotAnswered() {
+    // The pen name is in the list, but the page does not answer once while it is selected: the
+    // step looks again at the next tick instead of adding the pen name.
+    QFETCH(int, failingCall);
+    TRunHarness h;
+    const QString url = "http://dir.test";
+    TSiteSpec spec;
+    spec.HavePenName = true;
+    h.AddSite(url, spec);
+    h.Create();
+    int calls = 0;
+    h.Page.OnCall = [&] {
+        const bool failing = h.Page.Current() == url + "/submit" && ++calls == failingCall;
+        h.Page.Readable = !(failing && failingCall == 2);
+        h.Page.FailApply = failing && failingCall == 3;
+    };
+    QVERIFY(h.RunToEnd({url}));
+    QVERIFY(calls > failingCall);
+    QCOMPARE(h.Log, h.ExpectedLines({{"NORMAL", "Login"},
+                                     {"NORMAL", "Logued successful"},
+                                     {"NORMAL", "Preparing submission"},
+                                     {"OK", "Article submitted for review"}},
+                                    url));
+    QCOMPARE(h.Page.Navigations.filter("/addpen").size(), 0);
+    QCOMPARE(h.Ended, QStringList{url + "=OK"});
 }
 
 void TRunTest::countersOverARun() {

@@ -257,7 +257,7 @@ void TestWebPage::fillAndSendByButton() {
     const TPageResult filled =
         FillSubmissionForm(*FPage, "jo ann", fields, article, "health & fitness");
     QVERIFY2(filled.Ok, qPrintable(filled.Error));
-    QVERIFY(SelectOption(*FPage, "blanklist", ""));
+    QVERIFY(SelectOption(*FPage, "blanklist", "").Selected);
     QVERIFY(ClickInput(*FPage, "IDBUTTON").Ok);
     QVERIFY(SubmitForm(*FPage, "BTNgo").Ok);
 
@@ -309,10 +309,13 @@ void TestWebPage::valuesArriveExactly() {
 
 void TestWebPage::selectOptionResult() {
     QVERIFY(Load("/fill"));
-    QVERIFY(SelectOption(*FPage, "CAT", "business"));
-    QVERIFY(!SelectOption(*FPage, "cat", "Science"));
-    QVERIFY(!SelectOption(*FPage, "terms", "")); // no blank option in that list
-    QVERIFY(!SelectOption(*FPage, "nolist", "x"));
+    QVERIFY(SelectOption(*FPage, "CAT", "business").Selected);
+    for (const auto& [list, text] :
+         {std::pair{"cat", "Science"}, std::pair{"terms", ""}, std::pair{"nolist", "x"}}) {
+        // Read and answered, with nothing to select (no blank option in "terms").
+        const TSelectResult result = SelectOption(*FPage, list, text);
+        QVERIFY2(result.Page.Ok && !result.Selected, list);
+    }
 }
 
 void TestWebPage::submitSpecs_data() {

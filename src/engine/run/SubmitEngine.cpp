@@ -349,10 +349,14 @@ TSubmitEngine::TFlow TSubmitEngine::Step3(quint64 generation) {
     if (s.HavePenName) {
         const QString listName =
             FieldForPlaceholder(s.scrsubmfields, QStringLiteral("%cbxpenname%"));
-        const bool selected = SelectOption(*FPage, listName, s.PenName);
+        const TSelectResult pen = SelectOption(*FPage, listName, s.PenName);
         if (Interrupted(generation))
             return TFlow::Left;
-        if (!selected) {
+        // A page that did not answer says nothing about the list: look again next tick rather
+        // than add a pen name the directory may already have.
+        if (!pen.Page.Ok)
+            return StepError(generation);
+        if (!pen.Selected) {
             WriteLog(KindNormal, QStringLiteral("Missing selected pen name (author name)"),
                      s.accurl);
             FCancel.stop();

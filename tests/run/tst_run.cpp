@@ -198,6 +198,7 @@ private slots:
     void stopInEachStep_data();
     void stopInEachStep();
     void stopWithoutRun();
+    void submitWhileStopBlanksThePage();
     void timeoutAndStepChange();
     void lastDirectoryTimesOut();
     void timeoutAfterEndWritesNothing();
@@ -534,6 +535,33 @@ void TRunTest::stopWithoutRun() {
     QCOMPARE(h.Page.BlankCount, 0);
     QVERIFY(h.RunToEnd({"http://a.test"}));
     QCOMPARE(h.Ended, QStringList{"http://a.test=OK"});
+}
+
+void TRunTest::submitWhileStopBlanksThePage() {
+    // The last directory timed out and its page is still being read; "Stop" makes the step timer
+    // blank the page, and "Submit" pressed during that wait must get its run.
+    TRunHarness h;
+    h.Timings.CancelMs = 100;
+    TSiteSpec late;
+    late.SubmitAnswer = "Please wait";
+    h.AddSite("http://a.test", late);
+    h.AddSite("http://b.test");
+    h.Create();
+    QVERIFY(h.RunToEnd({"http://a.test"}));
+    QVERIFY(h.Engine->tmrSubmit().isActive());
+    bool submitted = false;
+    h.Page.OnCall = [&] {
+        if (!submitted && h.Page.Current() == "about:blank") {
+            submitted = true;
+            h.Engine->StartRun({"http://b.test"});
+        }
+    };
+    h.Engine->RequestStop();
+    QVERIFY(QTest::qWaitFor([&] { return h.Finished == 2; }, 3000));
+    QVERIFY(submitted);
+    QCOMPARE(h.Ended, (QStringList{"http://a.test=TimeOut", "http://b.test=OK"}));
+    QCOMPARE(h.Log.last(), h.Expected("OK", "Article submitted for review", "http://b.test"));
+    QCOMPARE(h.StatusTexts.last(), QString("Process Completed"));
 }
 
 void TRunTest::timeoutAndStepChange() {

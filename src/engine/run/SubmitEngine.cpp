@@ -200,9 +200,10 @@ void TSubmitEngine::StepStopPath() {
     FSubmit.stop();
     if (FOutcome == OutcomeStopped)
         return; // the run timer has taken its stop path already
-    BlankPageOnce();
+    // Before the blank page's wait: a run started during it keeps its queue.
     FSubmitQueue.clear();
     SetOutcome(OutcomeStopped);
+    BlankPageOnce();
 }
 
 void TSubmitEngine::GoToStep(int step) {

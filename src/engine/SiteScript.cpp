@@ -91,7 +91,7 @@ QList<TScriptFault> CheckFlagsString(const QString& scrcode, const QString& colu
     for (const QString& entry : SplitToList(Separator::Section, TrimText(text))) {
         if (entry.isEmpty())
             faults.append({scrcode, column, entry, QStringLiteral("empty entry")});
-        else if (SplitToList(Separator::NotSign, entry).size() < 2)
+        else if (SplitToList(Separator::NotSign, entry).value(1).isEmpty()) // "name¬¬x" too
             faults.append({scrcode, column, entry, QStringLiteral("entry without a value")});
     }
     return faults;

@@ -234,6 +234,8 @@ void TestEngine::checkFieldsAndFlags_data() {
         << false << Script("b=|a=%x%") << "b=:entry without a placeholder";
     QTest::newRow("flags sound") << true << Script("a~1|b~x=y|") << "";
     QTest::newRow("flags empty value") << true << Script("a~|b~1") << "a~:entry without a value";
+    QTest::newRow("flags value cut by a second separator")
+        << true << Script("a~~b|b~1") << "a~~b:entry without a value";
     QTest::newRow("flags without separator")
         << true << Script("b~1|a") << "a:entry without a value";
     QTest::newRow("flags two faults")

@@ -1,5 +1,6 @@
 // The article file: format, loading rules, encodings, atomic replacement and failed saves.
 #include "ArticleFile.h"
+#include "RecordedMessages.h"
 #include "TestEnvironment.h"
 #include "UserMessages.h"
 #include "Windows1252.h"
@@ -13,13 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-class TRecordedMessages : public TUserMessages {
-public:
-    QStringList Warnings;
-    void Warning(const QString& text) override { Warnings.append(text); }
-    void Information(const QString& text) override { Warnings.append(text); }
-    bool Confirm(const QString&) override { return true; }
-};
 
 TArticleFields SampleArticle() {
     TArticleFields f;

@@ -4,6 +4,7 @@
 #include "DirectoryStore.h"
 #include "FAccounts.h"
 #include "PasswordVault.h"
+#include "RecordedMessages.h"
 #include "TestEnvironment.h"
 #include "UserMessages.h"
 
@@ -18,13 +19,6 @@
 namespace {
 const QString FreeDirectory = QStringLiteral("http://free.example");
 
-class TRecordedMessages : public TUserMessages {
-public:
-    QStringList Warnings;
-    void Warning(const QString& text) override { Warnings.append(text); }
-    void Information(const QString& text) override { Warnings.append(text); }
-    bool Confirm(const QString&) override { return true; }
-};
 } // namespace
 
 class TestAccounts : public QObject {

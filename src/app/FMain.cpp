@@ -1,25 +1,24 @@
 // The main window's start-up, show, close and tray steps and the shell's handlers.
 #include "FMain.h"
 
-#include "DefaultBrowser.h"
 #include "ArticleFile.h"
+#include "BannerPicture.h"
+#include "DefaultBrowser.h"
 #include "DirectoryStore.h"
 #include "MessageBox.h"
 #include "SubmitEngine.h"
-#include "WebPage.h"
 #include "VendorServices.h"
+#include "WebPage.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -203,38 +202,11 @@ TStepResult TfrmMain::LoadBanner(const TWindowBrand& brand) {
         FC.panBanner->setVisible(false);
         return {};
     }
-    FC.panBanner->setVisible(true);
-    if (brand.BannerAnimated) {
-        auto* movie = new QMovie(brand.BannerPicturePath, brand.BannerPictureFormat, FC.gifBanner);
-        if (!movie->isValid() || !movie->jumpToFrame(0)) {
-            const QString error = movie->lastErrorString();
-            delete movie;
-            FC.panBanner->setVisible(false);
-            return TStepResult::Failed(tr("The banner picture %1 cannot be shown: %2")
-                                           .arg(brand.BannerPicturePath, error));
-        }
-        delete FC.gifBannerMovie;
-        FC.gifBannerMovie = movie;
-        FC.gifBanner->setMovie(movie);
-        FC.gifBanner->resize(movie->currentPixmap().size());
-        FC.gifBanner->show();
-        FC.imgBanner->hide();
-        movie->start();
-        FC.panBanner->setFixedHeight(FC.gifBanner->height() + 10);
-    } else {
-        QImageReader reader(brand.BannerPicturePath, brand.BannerPictureFormat);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            FC.panBanner->setVisible(false);
-            return TStepResult::Failed(tr("The banner picture %1 cannot be shown: %2")
-                                           .arg(brand.BannerPicturePath, reader.errorString()));
-        }
-        FC.imgBanner->setPixmap(QPixmap::fromImage(picture));
-        FC.imgBanner->resize(picture.size());
-        FC.imgBanner->show();
-        FC.gifBanner->hide();
-        FC.panBanner->setFixedHeight(FC.imgBanner->height() + 10);
-    }
+    const TBannerShown shown = ShowBannerPicture(
+        {brand.BannerPicturePath, brand.BannerPictureFormat, brand.BannerAnimated}, FC.panBanner,
+        FC.imgBanner, FC.gifBanner);
+    if (!shown.Ok)
+        return TStepResult::Failed(shown.Error);
     CenterBanner();
     return {};
 }

@@ -9,7 +9,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QMovie;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -47,7 +46,6 @@ struct TMainComponents {
     QWidget* panBanner = nullptr;
     QLabel* imgBanner = nullptr;
     QLabel* gifBanner = nullptr;
-    QMovie* gifBannerMovie = nullptr; // null until an animated banner is loaded
 
     // Directories.
     QSplitter* splDirectories = nullptr; // between the article and the directory groups

@@ -20,28 +20,38 @@ TBannerShown ShowBannerPicture(const TBrandWindowChanges& changes, QWidget* panB
         return shown;
     }
 
-    if (changes.BannerKind == TBannerKind::Animated) {
-        auto* movie = new QMovie(changes.BannerPicturePath, changes.BannerPictureFormat, gifBanner);
-        if (!movie->isValid()) {
+    return ShowBannerPicture({changes.BannerPicturePath, changes.BannerPictureFormat,
+                              changes.BannerKind == TBannerKind::Animated},
+                             panBanner, imgBanner, gifBanner);
+}
+
+TBannerShown ShowBannerPicture(const TBannerPicture& picture, QWidget* panBanner, QLabel* imgBanner,
+                               QLabel* gifBanner) {
+    TBannerShown shown;
+    if (picture.Animated) {
+        auto* movie = new QMovie(picture.Path, picture.Format, gifBanner);
+        if (!movie->isValid() || !movie->jumpToFrame(0)) {
             shown.Error = QStringLiteral("Cannot load the banner picture \"%1\". %2")
-                              .arg(changes.BannerPicturePath, movie->lastErrorString());
+                              .arg(picture.Path, movie->lastErrorString());
             delete movie;
             panBanner->setVisible(false);
             return shown;
         }
-        movie->jumpToFrame(0);
+        QMovie* previous = gifBanner->movie();
         gifBanner->setMovie(movie);
+        if (previous && previous->parent() == gifBanner)
+            delete previous; // a banner shown before this one
         gifBanner->resize(movie->currentPixmap().size());
         movie->start();
         imgBanner->setVisible(false);
         gifBanner->setVisible(true);
         shown.PanelHeight = gifBanner->height() + 10;
     } else {
-        QImageReader reader(changes.BannerPicturePath, changes.BannerPictureFormat);
+        QImageReader reader(picture.Path, picture.Format);
         const QImage image = reader.read();
         if (image.isNull()) {
             shown.Error = QStringLiteral("Cannot load the banner picture \"%1\". %2")
-                              .arg(changes.BannerPicturePath, reader.errorString());
+                              .arg(picture.Path, reader.errorString());
             panBanner->setVisible(false);
             return shown;
         }

@@ -7,7 +7,7 @@
 #include "DirectoryStore.h"
 #include "MessageBox.h"
 #include "SubmitEngine.h"
-#include "VendorServices.h"
+#include "PublisherServices.h"
 #include "WebPage.h"
 
 #include <QAction>
@@ -106,8 +106,8 @@ TStepResult TfrmMain::EnableTimer1UnlessWelcome() {
 }
 
 TStepResult TfrmMain::CreateNewsList() {
-    // The vendor services own NewsList, created empty with them.
-    CreateVendorServices();
+    // The publisher's services own NewsList, created empty with them.
+    CreatePublisherServices();
     return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // TfrmMain: the main window and composition root. It holds the components, the state the run
-// and the vendor services share, the start-up, show and close steps and the shell's handlers.
+// and the publisher's services share, the start-up, show and close steps and the shell's handlers.
 // The work itself lives in the core libraries, reached from here.
 
 #include "ArticleFields.h"
@@ -24,7 +24,7 @@ class TDirectoryStore;
 class TNewsNotice;
 class TSubmitEngine;
 class TWebPage;
-class TVendorServices;
+class TPublisherServices;
 
 // Calls into modules that plug into the window after it is built.
 struct TMainHooks {
@@ -53,7 +53,7 @@ public:
     QStringList FailedStartupSteps() const { return FFailedStartupSteps; }
     const TInstallationSettings& Installation() const { return FInstallation; }
     const TBrandSettings& Brand() const { return FBrand; }
-    TVendorServices* Vendor() const { return FVendor.get(); }
+    TPublisherServices* Publisher() const { return FPublisher.get(); }
     // The directory database; null when it could not be opened (reported at start-up).
     TDirectoryStore* Store() const { return FStore.get(); }
 
@@ -142,8 +142,8 @@ private:
     void SetLink(QLabel* label, const QString& caption, const QString& url);
     void OpenLink(const QString& url);
     void MinimiseToTray();
-    // Vendor services (FMainVendor.cpp): news, live update and the HTTP client.
-    void CreateVendorServices();
+    // Publisher services (FMainPublisher.cpp): news, live update and the HTTP client.
+    void CreatePublisherServices();
     void ShowNewsWindow();
     // Article and directory store (FMainStore.cpp).
     void ConnectArticleHandlers();
@@ -161,7 +161,7 @@ private:
     QStringList FFailedStartupSteps;
     TInstallationSettings FInstallation;
     TBrandSettings FBrand;
-    std::unique_ptr<TVendorServices> FVendor;
+    std::unique_ptr<TPublisherServices> FPublisher;
     TNewsNotice* LMDMessageHint1 = nullptr;
     std::unique_ptr<TArticleSaver> FArticleSaver;
     bool FLoadingArticle = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The live update: fetch the vendor's update descriptor, compare versions, ask the user twice
+// The live update: fetch the publisher's update descriptor, compare versions, ask the user twice
 // and hand over to the separate updater program.
 
 #include <QString>

@@ -4,8 +4,8 @@
 #include "LiveUpdate.h"
 #include "NewsClient.h"
 #include "TestEnvironment.h"
-#include "VendorFixtures.h"
-#include "VendorServices.h"
+#include "PublisherFixtures.h"
+#include "PublisherServices.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ const QString NoUpdates =
     QStringLiteral("Information: There's no new updates for this application!");
 } // namespace
 
-class TestVendor : public QObject {
+class TestPublisher : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void requestFormAndHeaders_data();
@@ -60,7 +60,7 @@ private Q_SLOTS:
 
 // Each row: request kind, brander type, base URL with a trailing "/" or not; the expected path,
 // prodtype and fields in order.
-void TestVendor::requestFormAndHeaders_data() {
+void TestPublisher::requestFormAndHeaders_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("branderType");
     QTest::addColumn<bool>("slash");
@@ -81,14 +81,14 @@ void TestVendor::requestFormAndHeaders_data() {
                                       "newstarget=UA&something=";
 }
 
-void TestVendor::requestFormAndHeaders() {
+void TestPublisher::requestFormAndHeaders() {
     QFETCH(QString, kind);
     QFETCH(QString, branderType);
     QFETCH(bool, slash);
     QFETCH(QString, path);
     QFETCH(QString, fields);
-    TVendorServer server;
-    TVendorBrand brand = server.Brand(branderType);
+    TPublisherServer server;
+    TPublisherBrand brand = server.Brand(branderType);
     // Only the selected tier's address may be used: the others point nowhere.
     brand.MasterNewsBaseURL = brand.PlatinumNewsBaseURL = brand.GoldNewsBaseURL =
         QStringLiteral("http://127.0.0.1:1/wrong/");
@@ -127,7 +127,7 @@ void TestVendor::requestFormAndHeaders() {
 
 // Each row: request kind, reply, silent; expected result, output ("|"-joined records, or
 // "id|title", or the HTML) and the boxes shown.
-void TestVendor::replies_data() {
+void TestPublisher::replies_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<THttpResponse>("reply");
     QTest::addColumn<bool>("silent");
@@ -211,14 +211,14 @@ void TestVendor::replies_data() {
         << QStringList{"Warning: There is a trouble with this news. Contact your provider."};
 }
 
-void TestVendor::replies() {
+void TestPublisher::replies() {
     QFETCH(QString, kind);
     QFETCH(THttpResponse, reply);
     QFETCH(bool, silent);
     QFETCH(bool, ok);
     QFETCH(QString, output);
     QFETCH(QStringList, shown);
-    TVendorServer server;
+    TPublisherServer server;
     server.List = server.LastCode = server.DefaultDetails = reply;
     THttpClient http;
     TScriptedMessages messages;
@@ -243,8 +243,8 @@ void TestVendor::replies() {
     QCOMPARE(messages.Shown, shown);
 }
 
-void TestVendor::oversizedReplyIsRefused() {
-    TVendorServer server;
+void TestPublisher::oversizedReplyIsRefused() {
+    TPublisherServer server;
     server.List = THttpResponse::Text(QByteArray(9 * 1024 * 1024, 'x') + Ok);
     THttpClient http;
     TScriptedMessages messages;
@@ -255,8 +255,8 @@ void TestVendor::oversizedReplyIsRefused() {
     QCOMPARE(messages.Shown, QStringList{Trouble});
 }
 
-void TestVendor::waitKeepsEventsFlowingAndNestedRequestsStayApart() {
-    TVendorServer server;
+void TestPublisher::waitKeepsEventsFlowingAndNestedRequestsStayApart() {
+    TPublisherServer server;
     server.Server.Route(QStringLiteral("/slow"), [](const THttpRequest&) {
         THttpResponse response = THttpResponse::Text("slow body");
         response.DelayMs = 600;
@@ -285,12 +285,12 @@ void TestVendor::waitKeepsEventsFlowingAndNestedRequestsStayApart() {
     QCOMPARE(http.ActiveRequests(), 0);
 }
 
-void TestVendor::disconnectEndsRequestAtOnceAndSilently() {
-    TVendorServer server;
+void TestPublisher::disconnectEndsRequestAtOnceAndSilently() {
+    TPublisherServer server;
     server.List.DelayMs = 5000;
     TScriptedMessages messages;
     int windows = 0;
-    TVendorServices services(server.Brand(), {QDir::tempPath(), server.UpdateUrl(), "2.01"},
+    TPublisherServices services(server.Brand(), {QDir::tempPath(), server.UpdateUrl(), "2.01"},
                              messages, {{}, {}, [&] { ++windows; }, {}, {}});
     QTimer::singleShot(150, [&] { services.Disconnect(); });
     QElapsedTimer clock;
@@ -307,8 +307,8 @@ void TestVendor::disconnectEndsRequestAtOnceAndSilently() {
     QVERIFY(services.News().GetBrandNewsList(list));
 }
 
-void TestVendor::quittingEndsWaitingRequest() {
-    TVendorServer server;
+void TestPublisher::quittingEndsWaitingRequest() {
+    TPublisherServer server;
     server.List = THttpResponse::Text("1^A^b" + Ok);
     server.List.DelayMs = 3000;
     THttpClient http;
@@ -327,8 +327,8 @@ void TestVendor::quittingEndsWaitingRequest() {
     QVERIFY(result.Body.isEmpty());
 }
 
-void TestVendor::redirectsFollowedAndCookiesKept() {
-    TVendorServer server;
+void TestPublisher::redirectsFollowedAndCookiesKept() {
+    TPublisherServer server;
     server.Server.Route(QStringLiteral("/start"), [](const THttpRequest&) {
         THttpResponse response = THttpResponse::Redirect("/final");
         response.Headers.append(
@@ -350,7 +350,7 @@ void TestVendor::redirectsFollowedAndCookiesKept() {
     QCOMPARE(server.Server.Requests().last().Headers.value("cookie"), QByteArray("session=abc123"));
 }
 
-void TestVendor::onlyWebAddressesAreContacted() {
+void TestPublisher::onlyWebAddressesAreContacted() {
     QTemporaryDir dir;
     QFile secret(dir.filePath(QStringLiteral("secret.txt")));
     QVERIFY(secret.open(QIODevice::WriteOnly));
@@ -371,7 +371,7 @@ void TestVendor::onlyWebAddressesAreContacted() {
 
 // Each row: brander type, stored LastNewsId, newest-code reply; expected notice (empty: none)
 // and whether a news request was made.
-void TestVendor::startupCheck_data() {
+void TestPublisher::startupCheck_data() {
     QTest::addColumn<QString>("branderType");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QByteArray>("reply");
@@ -408,19 +408,19 @@ void TestVendor::startupCheck_data() {
                                                 << "9^x" + Ok << "" << 0;
 }
 
-void TestVendor::startupCheck() {
+void TestPublisher::startupCheck() {
     QFETCH(QString, branderType);
     QFETCH(QString, stored);
     QFETCH(QByteArray, reply);
     QFETCH(QString, notice);
     QFETCH(int, newsRequests);
-    TVendorServer server;
+    TPublisherServer server;
     server.LastCode = THttpResponse::Text(reply);
     server.Descriptor = THttpResponse::Text("[APPLICATION]\r\nName=Inkrider\r\nVersion=2.01\r\n");
     QTemporaryDir folder;
     TScriptedMessages messages;
     QStringList notices;
-    TVendorServices services(
+    TPublisherServices services(
         server.Brand(branderType), {folder.path(), server.UpdateUrl(), "2.01"}, messages,
         {[&] { return stored; }, [&](const QString& text) { notices.append(text); }, {}, {}, {}});
     services.StartupCheck();
@@ -433,7 +433,7 @@ void TestVendor::startupCheck() {
 
 // Each row: brander type, list reply, NewsList before; the records the window sees (empty:
 // no window) and the boxes shown.
-void TestVendor::newsButton_data() {
+void TestPublisher::newsButton_data() {
     QTest::addColumn<QString>("branderType");
     QTest::addColumn<THttpResponse>("reply");
     QTest::addColumn<QStringList>("records");
@@ -455,18 +455,18 @@ void TestVendor::newsButton_data() {
                              << QStringList{NoNews};
 }
 
-void TestVendor::newsButton() {
+void TestPublisher::newsButton() {
     QFETCH(QString, branderType);
     QFETCH(THttpResponse, reply);
     QFETCH(QStringList, records);
     QFETCH(QStringList, shown);
-    TVendorServer server;
+    TPublisherServer server;
     server.List = reply;
     TScriptedMessages messages;
     QStringList seen;
     int windows = 0;
-    TVendorServices* self = nullptr;
-    TVendorServices services(server.Brand(branderType), {QDir::tempPath(), QString(), "2.01"},
+    TPublisherServices* self = nullptr;
+    TPublisherServices services(server.Brand(branderType), {QDir::tempPath(), QString(), "2.01"},
                              messages,
                              {{},
                               {},
@@ -487,8 +487,8 @@ void TestVendor::newsButton() {
              branderType == QLatin1String("Free") ? 0 : 1);
 }
 
-void TestVendor::downloadToFile() {
-    TVendorServer server;
+void TestPublisher::downloadToFile() {
+    TPublisherServer server;
     server.Server.Route(QStringLiteral("/file"),
                         [](const THttpRequest&) { return THttpResponse::Text("new content"); });
     server.Server.Route(QStringLiteral("/moved"),
@@ -536,7 +536,7 @@ void TestVendor::downloadToFile() {
 
 // Each row: descriptor reply, AppVersion, silent, Updater present, answers; the boxes shown,
 // the outcome and whether the updater started.
-void TestVendor::updateCheck_data() {
+void TestPublisher::updateCheck_data() {
     QTest::addColumn<THttpResponse>("descriptor");
     QTest::addColumn<QString>("appVersion");
     QTest::addColumn<bool>("silent");
@@ -603,7 +603,7 @@ void TestVendor::updateCheck_data() {
         << QStringList{offer, handOver} << int(TUpdateOutcome::UpdaterStarted);
 }
 
-void TestVendor::updateCheck() {
+void TestPublisher::updateCheck() {
     QFETCH(THttpResponse, descriptor);
     QFETCH(QString, appVersion);
     QFETCH(bool, silent);
@@ -611,7 +611,7 @@ void TestVendor::updateCheck() {
     QFETCH(QList<bool>, answers);
     QFETCH(QStringList, shown);
     QFETCH(int, outcome);
-    TVendorServer server;
+    TPublisherServer server;
     server.Descriptor = descriptor;
     QTemporaryDir folder;
     if (updater) {
@@ -622,7 +622,7 @@ void TestVendor::updateCheck() {
     messages.Answers = answers;
     QList<QStringList> started;
     int closes = 0;
-    TVendorServices services(server.Brand(), {folder.path(), server.UpdateUrl(), appVersion},
+    TPublisherServices services(server.Brand(), {folder.path(), server.UpdateUrl(), appVersion},
                              messages,
                              {{},
                               {},
@@ -645,8 +645,8 @@ void TestVendor::updateCheck() {
     }
 }
 
-void TestVendor::staleDescriptorNeverLeadsToOffer() {
-    TVendorServer server;
+void TestPublisher::staleDescriptorNeverLeadsToOffer() {
+    TPublisherServer server;
     QTemporaryDir folder;
     const QString descriptor = folder.filePath(QStringLiteral("mainappupdate.inf"));
     auto leaveStale = [&] {
@@ -657,7 +657,7 @@ void TestVendor::staleDescriptorNeverLeadsToOffer() {
     for (const QString& base : {server.UpdateUrl(), QString()}) {
         leaveStale();
         TScriptedMessages messages;
-        TVendorServices services(server.Brand(), {folder.path(), base, "2.01"}, messages, {});
+        TPublisherServices services(server.Brand(), {folder.path(), base, "2.01"}, messages, {});
         QCOMPARE(services.CheckForUpdate(false), TUpdateOutcome::NoUpdate);
         QCOMPARE(messages.Shown, QStringList{NoUpdates});
         QVERIFY(!QFile::exists(descriptor));
@@ -669,7 +669,7 @@ void TestVendor::staleDescriptorNeverLeadsToOffer() {
     leaveStale();
     server.Descriptor = THttpResponse::Text("[APPLICATION]\r\nVersion=2.01\r\n");
     TScriptedMessages messages;
-    TVendorServices services(server.Brand(), {folder.path(), server.UpdateUrl(), "2.01"}, messages,
+    TPublisherServices services(server.Brand(), {folder.path(), server.UpdateUrl(), "2.01"}, messages,
                              {});
     QCOMPARE(services.CheckForUpdate(true), TUpdateOutcome::NoUpdate);
     QFile file(descriptor);
@@ -677,7 +677,7 @@ void TestVendor::staleDescriptorNeverLeadsToOffer() {
     QCOMPARE(file.readAll(), QByteArray("[APPLICATION]\r\nVersion=2.01\r\n"));
 }
 
-void TestVendor::versionsReadWhateverTheLocale() {
+void TestPublisher::versionsReadWhateverTheLocale() {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
@@ -686,17 +686,17 @@ void TestVendor::versionsReadWhateverTheLocale() {
     QCOMPARE(ParseVersionNumber(QStringLiteral("1,000")), std::nullopt);
     QCOMPARE(ParseVersionNumber(QStringLiteral("nan")), std::nullopt);
     QCOMPARE(ParseVersionNumber(QString()), std::nullopt);
-    TVendorServer server;
+    TPublisherServer server;
     server.Descriptor = THttpResponse::Text("[APPLICATION]\r\nVersion=2.02\r\n");
     QTemporaryDir folder;
     TScriptedMessages messages;
-    TVendorServices services(server.Brand(), {folder.path(), server.UpdateUrl(), "2.01"}, messages,
+    TPublisherServices services(server.Brand(), {folder.path(), server.UpdateUrl(), "2.01"}, messages,
                              {});
     QCOMPARE(services.CheckForUpdate(false), TUpdateOutcome::Declined);
     QLocale::setDefault(before);
 }
 
-void TestVendor::updateBaseUrlComesFromInstallationFile() {
+void TestPublisher::updateBaseUrlComesFromInstallationFile() {
     QTemporaryDir folder;
     QFile ini(folder.filePath(QStringLiteral("inkrider.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -708,5 +708,5 @@ void TestVendor::updateBaseUrlComesFromInstallationFile() {
     QCOMPARE(settings.AppVersion, QStringLiteral("2.01"));
 }
 
-INKRIDER_TEST_MAIN(TestVendor, QCoreApplication)
-#include "tst_vendor.moc"
+INKRIDER_TEST_MAIN(TestPublisher, QCoreApplication)
+#include "tst_publisher.moc"

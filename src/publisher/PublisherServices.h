@@ -1,5 +1,5 @@
 #pragma once
-// The vendor services the main window drives: the HTTP client IdHTTP1, NewsList, the start-up
+// The publisher's services the main window drives: the HTTP client IdHTTP1, NewsList, the start-up
 // check, the news button and the update button. The window supplies what only it can do
 // through callbacks.
 
@@ -14,7 +14,7 @@
 
 class TUserMessages;
 
-struct TVendorCallbacks {
+struct TPublisherCallbacks {
     std::function<QString()> ReadLastNewsId;                 // empty when none stored
     std::function<void(const QString& text)> ShowNewsNotice; // balloon below-left of btnNews
     std::function<void()> ShowNewsWindow;                    // TfrmNews, modal, destroyed after
@@ -24,11 +24,11 @@ struct TVendorCallbacks {
 
 inline constexpr const char* NewsNoticeHeading = "You've Got A Message!";
 
-class TVendorServices {
+class TPublisherServices {
 public:
-    TVendorServices(TVendorBrand brand, TLiveUpdateSettings update, TUserMessages& messages,
-                    TVendorCallbacks callbacks);
-    ~TVendorServices();
+    TPublisherServices(TPublisherBrand brand, TLiveUpdateSettings update, TUserMessages& messages,
+                    TPublisherCallbacks callbacks);
+    ~TPublisherServices();
 
     // Timer1Timer once Timer1 is off: the silent news check, then the silent update check.
     void StartupCheck();
@@ -48,7 +48,7 @@ public:
 
 private:
     TUserMessages& FMessages;
-    TVendorCallbacks FCallbacks;
+    TPublisherCallbacks FCallbacks;
     QStringList FNewsList;
     std::unique_ptr<THttpClient> FHttp;
     std::unique_ptr<TNewsClient> FNews;

@@ -7,7 +7,7 @@ namespace {
 const QString SuccessMarker = QString(Separator::Macron) + QStringLiteral("OK");
 }
 
-std::optional<TNewsTier> SelectNewsTier(const TVendorBrand& brand) {
+std::optional<TNewsTier> SelectNewsTier(const TPublisherBrand& brand) {
     TNewsTier tier;
     if (brand.BranderType == QLatin1String("Master"))
         tier = {QStringLiteral("BM"), brand.MasterPublID, brand.MasterNewsBaseURL};
@@ -22,7 +22,7 @@ std::optional<TNewsTier> SelectNewsTier(const TVendorBrand& brand) {
     return tier;
 }
 
-QString NewsBaseUrlFor(const TVendorBrand& brand, const QString& tierCode) {
+QString NewsBaseUrlFor(const TPublisherBrand& brand, const QString& tierCode) {
     if (tierCode == QLatin1String("BM"))
         return brand.MasterNewsBaseURL;
     if (tierCode == QLatin1String("BP"))

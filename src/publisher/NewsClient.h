@@ -15,7 +15,7 @@ class TUserMessages;
 
 class TNewsClient {
 public:
-    TNewsClient(THttpClient& http, TUserMessages& messages, TVendorBrand brand);
+    TNewsClient(THttpClient& http, TUserMessages& messages, TPublisherBrand brand);
 
     // Appends the records of the list reply to newsList.
     bool GetNewsList(const QString& publId, const QString& prodCode, const QString& prodType,
@@ -35,7 +35,7 @@ public:
     // its failure shows no message.
     bool LastRequestAborted() const { return FLastAborted; }
 
-    const TVendorBrand& Brand() const { return FBrand; }
+    const TPublisherBrand& Brand() const { return FBrand; }
 
 private:
     // Posts the form and returns the reply text R (empty on any failure).
@@ -44,6 +44,6 @@ private:
 
     THttpClient& FHttp;
     TUserMessages& FMessages;
-    TVendorBrand FBrand;
+    TPublisherBrand FBrand;
     bool FLastAborted = false;
 };

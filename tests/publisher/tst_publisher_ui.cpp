@@ -6,7 +6,7 @@
 #include "NewsNotice.h"
 #include "OfflineTextBrowser.h"
 #include "TestEnvironment.h"
-#include "VendorFixtures.h"
+#include "PublisherFixtures.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -38,7 +38,7 @@ struct TNewsWindowFixture {
     }
     QString Text() const { return Window.prfEditorNews->toPlainText(); }
 
-    TVendorServer Server;
+    TPublisherServer Server;
     THttpClient Http;
     TScriptedMessages Messages;
     TNewsClient News;
@@ -47,7 +47,7 @@ struct TNewsWindowFixture {
 };
 } // namespace
 
-class TestVendorUi : public QObject {
+class TestPublisherUi : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void listShowsRecordsInOrder();
@@ -59,7 +59,7 @@ private Q_SLOTS:
     void noticeBelowLeftOfAnchorAndReplaced();
 };
 
-void TestVendorUi::listShowsRecordsInOrder() {
+void TestPublisherUi::listShowsRecordsInOrder() {
     TNewsWindowFixture f(ThreeRecords + QStringList{"9"});
     QTreeWidget* list = f.Window.lvwItems;
     QCOMPARE(f.Window.windowTitle(), QStringLiteral("News"));
@@ -85,7 +85,7 @@ void TestVendorUi::listShowsRecordsInOrder() {
     QCOMPARE(list->topLevelItemCount(), 4);
 }
 
-void TestVendorUi::selectingShowsTextAndStoresId() {
+void TestPublisherUi::selectingShowsTextAndStoresId() {
     TNewsWindowFixture f;
     f.Select(0);
     QCOMPARE(f.Text(), QStringLiteral("Third text"));
@@ -103,7 +103,7 @@ void TestVendorUi::selectingShowsTextAndStoresId() {
     QCOMPARE(f.Window.lvwItems->cursor().shape(), Qt::ArrowCursor);
 }
 
-void TestVendorUi::selectionFrozenWhileTextLoads() {
+void TestPublisherUi::selectionFrozenWhileTextLoads() {
     TNewsWindowFixture f;
     f.Server.Details["3"].DelayMs = 500;
     bool busySeen = false;
@@ -131,7 +131,7 @@ void TestVendorUi::selectionFrozenWhileTextLoads() {
     QCOMPARE(f.Saved, (QStringList{"3", "2"}));
 }
 
-void TestVendorUi::failedDetailsKeepTextAndId() {
+void TestPublisherUi::failedDetailsKeepTextAndId() {
     TNewsWindowFixture f;
     f.Select(0);
     QCOMPARE(f.Saved, QStringList{"3"});
@@ -151,7 +151,7 @@ void TestVendorUi::failedDetailsKeepTextAndId() {
     QCOMPARE(f.Saved, QStringList{"3"});
 }
 
-void TestVendorUi::closeButtonEndsShowing() {
+void TestPublisherUi::closeButtonEndsShowing() {
     TNewsWindowFixture f;
     QCOMPARE(f.Window.btnExit->text(), QStringLiteral("Close"));
     QCOMPARE(f.Window.btnExit->accessibleName(), QStringLiteral("Close"));
@@ -160,8 +160,8 @@ void TestVendorUi::closeButtonEndsShowing() {
     QVERIFY(!f.Window.isVisible());
 }
 
-void TestVendorUi::textDisplayLoadsNothingAndOpensLinksOutside() {
-    TVendorServer server;
+void TestPublisherUi::textDisplayLoadsNothingAndOpensLinksOutside() {
+    TPublisherServer server;
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("local.png"));
     QImage image(4, 4, QImage::Format_RGB32);
@@ -190,7 +190,7 @@ void TestVendorUi::textDisplayLoadsNothingAndOpensLinksOutside() {
     QVERIFY(browser.toPlainText().contains(QStringLiteral("more")));
 }
 
-void TestVendorUi::noticeBelowLeftOfAnchorAndReplaced() {
+void TestPublisherUi::noticeBelowLeftOfAnchorAndReplaced() {
     QWidget window;
     window.resize(400, 300);
     auto* button = new QPushButton(QStringLiteral("News"), &window);
@@ -218,5 +218,5 @@ void TestVendorUi::noticeBelowLeftOfAnchorAndReplaced() {
     QVERIFY(!notice.isVisible());
 }
 
-INKRIDER_TEST_MAIN(TestVendorUi, QApplication)
-#include "tst_vendor_ui.moc"
+INKRIDER_TEST_MAIN(TestPublisherUi, QApplication)
+#include "tst_publisher_ui.moc"

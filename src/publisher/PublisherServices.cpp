@@ -1,25 +1,25 @@
-#include "VendorServices.h"
+#include "PublisherServices.h"
 
 #include "UserMessages.h"
 
-TVendorServices::TVendorServices(TVendorBrand brand, TLiveUpdateSettings update,
-                                 TUserMessages& messages, TVendorCallbacks callbacks)
+TPublisherServices::TPublisherServices(TPublisherBrand brand, TLiveUpdateSettings update,
+                                 TUserMessages& messages, TPublisherCallbacks callbacks)
     : FMessages(messages), FCallbacks(std::move(callbacks)), FHttp(std::make_unique<THttpClient>()),
       FNews(std::make_unique<TNewsClient>(*FHttp, messages, std::move(brand))),
       FUpdate(std::make_unique<TLiveUpdate>(*FHttp, messages, std::move(update),
                                             FCallbacks.CloseMainWindow, FCallbacks.StartProcess)) {}
 
-TVendorServices::~TVendorServices() = default;
+TPublisherServices::~TPublisherServices() = default;
 
-QString TVendorServices::NoNewsMessage() {
+QString TPublisherServices::NoNewsMessage() {
     return QStringLiteral("There's no news for this application!");
 }
 
-QString TVendorServices::NoticeText(const QString& title) {
+QString TPublisherServices::NoticeText(const QString& title) {
     return QString::fromLatin1(NewsNoticeHeading) + QStringLiteral("\r\n") + title;
 }
 
-void TVendorServices::StartupCheck() {
+void TPublisherServices::StartupCheck() {
     QString newsId;
     QString title;
     if (FNews->GetBrandLastNewsCode(newsId, title, true)) {
@@ -33,7 +33,7 @@ void TVendorServices::StartupCheck() {
     FUpdate->CheckForUpdate(true);
 }
 
-void TVendorServices::NewsButton() {
+void TPublisherServices::NewsButton() {
     FNewsList.clear();
     if (FNews->GetBrandNewsList(FNewsList) && !FNewsList.isEmpty()) {
         if (FCallbacks.ShowNewsWindow)
@@ -45,10 +45,10 @@ void TVendorServices::NewsButton() {
     FMessages.Information(NoNewsMessage());
 }
 
-TUpdateOutcome TVendorServices::CheckForUpdate(bool silent) {
+TUpdateOutcome TPublisherServices::CheckForUpdate(bool silent) {
     return FUpdate->CheckForUpdate(silent);
 }
 
-void TVendorServices::Disconnect() {
+void TPublisherServices::Disconnect() {
     FHttp->Disconnect();
 }

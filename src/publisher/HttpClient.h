@@ -1,5 +1,5 @@
 #pragma once
-// The application's one HTTP client (IdHTTP1): the browser-like headers the vendor services
+// The application's one HTTP client (IdHTTP1): the browser-like headers the publisher's services
 // expect, redirects followed, cookies kept. A request blocks its caller but waits in a local
 // event loop, so the window keeps painting and handling input meanwhile.
 

@@ -1,5 +1,5 @@
 #pragma once
-// Fixtures of the vendor tests: a message box with scripted answers and a loopback server that
+// Fixtures of the publisher tests: a message box with scripted answers and a loopback server that
 // plays the news service and the update server.
 
 #include "LoopbackHttpServer.h"
@@ -26,9 +26,9 @@ public:
 
 // Serves /news/getlastnews.php, /news/getnewsdetails.php and /liveupdate/inkrider/ with
 // whatever reply the test sets.
-class TVendorServer {
+class TPublisherServer {
 public:
-    TVendorServer() {
+    TPublisherServer() {
         QVERIFY(Server.Listen());
         Server.Route(QStringLiteral("/news/getlastnews.php"), [this](const THttpRequest& request) {
             return request.Field(QStringLiteral("conttype")) == "lastcode" ? LastCode : List;
@@ -45,8 +45,8 @@ public:
     QString NewsUrl() const { return Server.BaseUrl() + QStringLiteral("/news/"); }
     QString UpdateUrl() const { return Server.BaseUrl() + QStringLiteral("/liveupdate/inkrider/"); }
 
-    TVendorBrand Brand(const QString& type = QStringLiteral("Master")) const {
-        TVendorBrand brand;
+    TPublisherBrand Brand(const QString& type = QStringLiteral("Master")) const {
+        TPublisherBrand brand;
         brand.BranderType = type;
         brand.BranderCode = QStringLiteral("IR-100");
         brand.MasterPublID = QStringLiteral("master7");

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <optional>
 
-// The brand values the vendor services need (taken from the brand settings at start).
-struct TVendorBrand {
+// The brand values the publisher's services need (taken from the brand settings at start).
+struct TPublisherBrand {
     QString BranderType; // "Master", "Platinum", "Gold"; anything else takes no part
     QString BranderCode;
     QString MasterPublID;
@@ -27,9 +27,9 @@ struct TNewsTier {
 inline constexpr const char* NewsTarget = "UA";
 
 // The tier BranderType selects (exact, case-sensitive), only when its publisher id is set.
-std::optional<TNewsTier> SelectNewsTier(const TVendorBrand& brand);
+std::optional<TNewsTier> SelectNewsTier(const TPublisherBrand& brand);
 // Base URL of a tier code; empty for an unknown code.
-QString NewsBaseUrlFor(const TVendorBrand& brand, const QString& tierCode);
+QString NewsBaseUrlFor(const TPublisherBrand& brand, const QString& tierCode);
 // Base URL + page, with exactly one "/" between them when the base lacks one.
 QString NewsEndpoint(const QString& baseUrl, const QString& page);
 

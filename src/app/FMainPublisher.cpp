@@ -1,5 +1,5 @@
-// The main window's vendor services: the start-up news check, the news button, the update
-// button and the news notice. The work is in TVendorServices.
+// The main window's publisher services: the start-up news check, the news button, the update
+// button and the news notice. The work is in TPublisherServices.
 #include "FMain.h"
 
 #include "AppVersion.h"
@@ -7,31 +7,31 @@
 #include "LiveUpdate.h"
 #include "MessageBox.h"
 #include "NewsNotice.h"
-#include "VendorServices.h"
+#include "PublisherServices.h"
 
 #include <QToolButton>
 
-void TfrmMain::CreateVendorServices() {
-    const TVendorBrand brand{FBrand.BranderType,         FBrand.BranderCode,
-                             FBrand.MasterPublID,        FBrand.PlatinumPublID,
-                             FBrand.GoldPublID,          FBrand.MasterNewsBaseURL,
-                             FBrand.PlatinumNewsBaseURL, FBrand.GoldNewsBaseURL};
-    TVendorCallbacks callbacks;
+void TfrmMain::CreatePublisherServices() {
+    const TPublisherBrand brand{FBrand.BranderType,         FBrand.BranderCode,
+                                FBrand.MasterPublID,        FBrand.PlatinumPublID,
+                                FBrand.GoldPublID,          FBrand.MasterNewsBaseURL,
+                                FBrand.PlatinumNewsBaseURL, FBrand.GoldNewsBaseURL};
+    TPublisherCallbacks callbacks;
     callbacks.ReadLastNewsId = [this] {
         return ::ReadLastNewsId(FFolder, FInstallation.SettingsPassPhrase);
     };
     callbacks.ShowNewsNotice = [this](const QString& text) { ShowNewsNotice(text); };
     callbacks.ShowNewsWindow = [this] { ShowNewsWindow(); };
     callbacks.CloseMainWindow = [this] { close(); };
-    FVendor = std::make_unique<TVendorServices>(
+    FPublisher = std::make_unique<TPublisherServices>(
         brand, LiveUpdateSettingsFor(FFolder, QString::fromLatin1(AppVersion)), *FMessageBox,
         std::move(callbacks));
     if (!LMDMessageHint1)
         LMDMessageHint1 = new TNewsNotice(this);
     if (!Hooks.StartupCheck)
-        Hooks.StartupCheck = [this] { FVendor->StartupCheck(); };
+        Hooks.StartupCheck = [this] { FPublisher->StartupCheck(); };
     if (!Hooks.DisconnectHttp)
-        Hooks.DisconnectHttp = [this] { FVendor->Disconnect(); };
+        Hooks.DisconnectHttp = [this] { FPublisher->Disconnect(); };
 }
 
 void TfrmMain::ShowNewsWindow() {
@@ -41,19 +41,19 @@ void TfrmMain::ShowNewsWindow() {
         if (!saved.Error.isEmpty())
             ShowError(saved.Error);
     };
-    TfrmNews news(FVendor->NewsList(), FVendor->News(), save, this);
+    TfrmNews news(FPublisher->NewsList(), FPublisher->News(), save, this);
     news.exec();
 }
 
-// FVendor is missing only when its start-up step failed, which was reported then.
+// FPublisher is missing only when its start-up step failed, which was reported then.
 void TfrmMain::btnNewsClick() {
-    if (FVendor)
-        FVendor->NewsButton();
+    if (FPublisher)
+        FPublisher->NewsButton();
 }
 
 void TfrmMain::btnUpdateClick() {
-    if (FVendor)
-        FVendor->CheckForUpdate(false);
+    if (FPublisher)
+        FPublisher->CheckForUpdate(false);
 }
 
 void TfrmMain::ShowNewsNotice(const QString& text) {

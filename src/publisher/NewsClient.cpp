@@ -13,7 +13,7 @@ QByteArray Bytes(const QString& text) {
 }
 } // namespace
 
-TNewsClient::TNewsClient(THttpClient& http, TUserMessages& messages, TVendorBrand brand)
+TNewsClient::TNewsClient(THttpClient& http, TUserMessages& messages, TPublisherBrand brand)
     : FHttp(http), FMessages(messages), FBrand(std::move(brand)) {}
 
 QString TNewsClient::Post(const QString& prodType, const QString& page,

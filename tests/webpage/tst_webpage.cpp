@@ -382,6 +382,9 @@ void TestWebPage::runScript() {
     const THttpRequest* request = WaitForRequest("/scripted");
     QVERIFY(request);
     QCOMPARE(request->Field("by"), "script");
+    // The answer's load must be over, or it may replace the next page while that one loads.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FPage->CurrentUrl().path() == "/scripted" && !FPage->View()->page()->isLoading(), 10000);
 
     // The page's own errors are ignored.
     QVERIFY(Load("/other"));

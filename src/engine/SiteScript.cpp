@@ -37,15 +37,6 @@ QString CategoryLineProblem(const QStringList& pieces) {
 }
 } // namespace
 
-QString GetScriptFlag(const QString& flags, const QString& name) {
-    for (const QString& entry : SplitToList(Separator::Section, flags)) {
-        const QStringList pieces = SplitToList(Separator::NotSign, entry);
-        if (!pieces.isEmpty() && pieces.first() == name)
-            return pieces.value(1);
-    }
-    return {};
-}
-
 QString FieldForPlaceholder(const QString& fields, const QString& placeholder) {
     QString result;
     for (const QString& entry : SplitToList(Separator::Section, fields)) {

@@ -1,6 +1,8 @@
 #pragma once
 // A directory's site script and account, as the engine uses them while it works the directory.
 
+#include "ScriptFlags.h"
+
 #include <QList>
 #include <QString>
 
@@ -19,8 +21,6 @@ struct TSiteScript {
     QString DirectoryCategory;
 };
 
-// Value of the named marker in a flags string ("name¬value§..."); empty when absent.
-QString GetScriptFlag(const QString& flags, const QString& name);
 // Element name bound to a placeholder in a fields string ("name=%placeholder%§..."); the last
 // matching entry wins; empty when none.
 QString FieldForPlaceholder(const QString& fields, const QString& placeholder);

@@ -4,7 +4,7 @@
 #include "Delay.h"
 #include "DirectoryStore.h"
 #include "PasswordVault.h"
-#include "SiteScript.h"
+#include "ScriptFlags.h"
 #include "TextHelpers.h"
 #include "UserMessages.h"
 

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     deps.Page = &page;
     deps.DirectoryRow = [&store](const QString& url) { return store->DirectoryRow(url); };
     deps.Article = [&article] { return article; };
-    deps.Folder = folder.path();
+    deps.Folders = TInstallationFolders::Portable(folder.path());
     TSubmitEngine engine(deps);
 
     const int self = int(getpid());

@@ -31,8 +31,11 @@
 #include <type_traits>
 
 TfrmMain::TfrmMain(const QString& folder, QWidget* parent)
-    : QWidget(parent), FFolder(InFolder(folder, QString())),
-      FInstallation(LoadInstallationSettings(folder)) {
+    : TfrmMain(TInstallationFolders::Portable(folder), parent) {}
+
+TfrmMain::TfrmMain(const TInstallationFolders& folders, QWidget* parent)
+    : QWidget(parent), FFolders(folders),
+      FInstallation(LoadInstallationSettings(folders.Installation)) {
     BuildComponents();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
@@ -85,7 +88,7 @@ void TfrmMain::FormCreate() {
          [this] { return EnableTimer1UnlessWelcome(); }},
         {QStringLiteral("CreateNewsList"), [this] { return CreateNewsList(); }},
         {QStringLiteral("LoadArticle"),
-         [this] { return LoadArticle(InFolder(FFolder, QStringLiteral("article.dat"))); }},
+         [this] { return LoadArticle(FFolders.DataFile(QString::fromLatin1(ArticleFileName))); }},
         {QStringLiteral("OpenDatabase"), [this] { return OpenDatabase(); }},
         {QStringLiteral("FillDirectoryList"), [this] { return FillDirectoryList(); }},
         {QStringLiteral("CreateSubmitQueue"), [this] { return CreateSubmitQueue(); }},

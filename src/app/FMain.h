@@ -5,8 +5,8 @@
 
 #include "ArticleFields.h"
 #include "BrandSettings.h"
-#include "ExeFolder.h"
 #include "FMainComponents.h"
+#include "InstallationFolders.h"
 #include "InstallationSettings.h"
 #include "StartupSteps.h"
 #include "WindowBrand.h"
@@ -35,8 +35,10 @@ struct TMainHooks {
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
-    // folder: the installation folder every file is read from (ExeFolder for the program).
-    explicit TfrmMain(const QString& folder = ExeFolder(), QWidget* parent = nullptr);
+    // folders: where the installation's files are read and where the window writes.
+    explicit TfrmMain(const TInstallationFolders& folders, QWidget* parent = nullptr);
+    // A portable installation in folder.
+    explicit TfrmMain(const QString& folder, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     const TMainComponents& Components() const { return FC; }
@@ -47,7 +49,7 @@ public:
     bool SubmitRunning() const;
     bool StopRequested() const;
 
-    QString Folder() const { return FFolder; }
+    const TInstallationFolders& Folders() const { return FFolders; }
     QString DatabaseFolder() const { return FDatabaseFolder; }
     QString WelcomeText() const { return FWelcomeText; }
     QStringList FailedStartupSteps() const { return FFailedStartupSteps; }
@@ -152,7 +154,7 @@ private:
 
     TMainComponents FC;
     std::unique_ptr<TMessageBox> FMessageBox;
-    QString FFolder;
+    TInstallationFolders FFolders;
     QString FDatabaseFolder;
     QString FWelcomeText;
     QString FAffiliateURL;

@@ -5,7 +5,8 @@
 #include "FAbout.h"
 
 TStepResult TfrmMain::LoadBrandSettings() {
-    const TBrandLoad load = ::LoadBrandSettings(FFolder, FInstallation.SettingsPassPhrase);
+    const TBrandLoad load =
+        ::LoadBrandSettings(FFolders.Installation, FInstallation.SettingsPassPhrase);
     FBrand = load.Settings;
     if (!load.Window.Present)
         return {}; // no dbsettings.dat: the window keeps its own definition

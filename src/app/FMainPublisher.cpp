@@ -18,13 +18,13 @@ void TfrmMain::CreatePublisherServices() {
                                 FBrand.PlatinumNewsBaseURL, FBrand.GoldNewsBaseURL};
     TPublisherCallbacks callbacks;
     callbacks.ReadLastNewsId = [this] {
-        return ::ReadLastNewsId(FFolder, FInstallation.SettingsPassPhrase);
+        return ::ReadLastNewsId(FFolders.Installation, FInstallation.SettingsPassPhrase);
     };
     callbacks.ShowNewsNotice = [this](const QString& text) { ShowNewsNotice(text); };
     callbacks.ShowNewsWindow = [this] { ShowNewsWindow(); };
     callbacks.CloseMainWindow = [this] { close(); };
     FPublisher = std::make_unique<TPublisherServices>(
-        brand, LiveUpdateSettingsFor(FFolder, QString::fromLatin1(AppVersion)), *FMessageBox,
+        brand, LiveUpdateSettingsFor(FFolders, QString::fromLatin1(AppVersion)), *FMessageBox,
         std::move(callbacks));
     if (!LMDMessageHint1)
         LMDMessageHint1 = new TNewsNotice(this);
@@ -37,7 +37,7 @@ void TfrmMain::CreatePublisherServices() {
 void TfrmMain::ShowNewsWindow() {
     auto save = [this](const QString& id) {
         const TLastNewsIdSave saved =
-            ::SaveLastNewsId(FFolder, FInstallation.SettingsPassPhrase, id);
+            ::SaveLastNewsId(FFolders.Installation, FInstallation.SettingsPassPhrase, id);
         if (!saved.Error.isEmpty())
             ShowError(saved.Error);
     };

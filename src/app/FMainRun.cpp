@@ -25,7 +25,7 @@ TStepResult TfrmMain::CreateSubmitQueue() {
         return TDirectoryRowResult{false, {}, tr("The directory database is not open.")};
     };
     deps.Article = [this] { return ArticleFromControls(); };
-    deps.Folder = FFolder;
+    deps.Folders = FFolders;
     deps.Settings = FInstallation;
     FEngine = new TSubmitEngine(std::move(deps), this);
     FC.tmrProcessSubmit = &FEngine->tmrProcessSubmit();

@@ -15,7 +15,7 @@
 
 void TfrmMain::ConnectArticleHandlers() {
     FArticleSaver = std::make_unique<TArticleSaver>(
-        InFolder(FFolder, QString::fromLatin1(ArticleFileName)), FMessageBox.get());
+        FFolders.DataFile(QString::fromLatin1(ArticleFileName)), FMessageBox.get());
     for (QLineEdit* edit : {FC.edtTitle, FC.edtKeywords, FC.edtAuthor, FC.edtURL, FC.edtEmail})
         connect(edit, &QLineEdit::textChanged, this, &TfrmMain::edtTitleChange);
     for (QPlainTextEdit* memo : {FC.memSummary, FC.memBody, FC.memResourceBox})
@@ -49,9 +49,9 @@ TStepResult TfrmMain::LoadArticle(const QString& path) {
 }
 
 TStepResult TfrmMain::OpenDatabase() {
-    FDatabaseFolder = InFolder(FFolder, QStringLiteral("DB"));
+    FDatabaseFolder = FFolders.DataFile(QStringLiteral("DB"));
     QString error;
-    FStore = TDirectoryStore::Open(FFolder, &error);
+    FStore = TDirectoryStore::Open(FFolders, &error);
     if (!FStore)
         return TStepResult::Failed(error);
     return {};

@@ -61,7 +61,12 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Inkrider"));
-    TfrmMain frmMain;
+    const TInstallationFolders folders = TInstallationFolders::ForProgram();
+    QString error;
+    // Without it every save fails, and each failure is shown where it happens.
+    if (!folders.MakeDataFolder(&error))
+        std::fprintf(stderr, "inkrider: %s\n", qPrintable(error));
+    TfrmMain frmMain(folders);
     if (qEnvironmentVariable("INKRIDER_EXIT_AFTER_SHOW") == QLatin1String("1"))
         app.installEventFilter(new TExitAfterShow(&frmMain, &app));
     frmMain.show();

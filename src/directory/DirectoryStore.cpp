@@ -204,6 +204,11 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const QString& folder, QS
     return store;
 }
 
+std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const TInstallationFolders& folders,
+                                                       QString* error) {
+    return Open(folders.Installation, error);
+}
+
 std::optional<QStringList> TDirectoryStore::DirectoryUrls(QString* error) const {
     QSqlQuery query(FImpl->Database());
     query.setForwardOnly(true);

@@ -2,6 +2,8 @@
 // The directory database: one SQLite file DB/directory.db in the installation folder with the
 // tables accounts and scripts. Statements use bound parameters only.
 
+#include "InstallationFolders.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,9 @@ public:
     // Opens folder/DB/directory.db. When it is missing and folder/DB/directory.sql exists, the
     // database is created from that seed. Nothing is created in a folder without either.
     static std::unique_ptr<TDirectoryStore> Open(const QString& folder, QString* error);
+    // The database of an installation.
+    static std::unique_ptr<TDirectoryStore> Open(const TInstallationFolders& folders,
+                                                 QString* error);
 
     // accurl of every account row, ordered by acccode.
     std::optional<QStringList> DirectoryUrls(QString* error) const;

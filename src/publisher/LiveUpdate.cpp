@@ -1,6 +1,5 @@
 #include "LiveUpdate.h"
 
-#include "ExeFolder.h"
 #include "HttpClient.h"
 #include "IniFile.h"
 #include "InstallationSettings.h"
@@ -51,8 +50,9 @@ std::optional<double> ParseVersionNumber(const QString& text) {
     return value;
 }
 
-TLiveUpdateSettings LiveUpdateSettingsFor(const QString& folder, const QString& appVersion) {
-    return {folder, LoadInstallationSettings(folder).LiveUpdateBaseURL, appVersion};
+TLiveUpdateSettings LiveUpdateSettingsFor(const TInstallationFolders& folders,
+                                          const QString& appVersion) {
+    return {folders, LoadInstallationSettings(folders.Installation).LiveUpdateBaseURL, appVersion};
 }
 
 bool StartDetachedProcess(const QString& program, const QStringList& arguments) {
@@ -92,7 +92,7 @@ QString TLiveUpdate::HandOverQuestion() {
 
 TUpdateOutcome TLiveUpdate::CheckForUpdate(bool silent) {
     const QString descriptor =
-        InFolder(FSettings.Folder, QString::fromLatin1(UpdateDescriptorName));
+        FSettings.Folders.DataFile(QString::fromLatin1(UpdateDescriptorName));
     // Without a configured server nothing is contacted; an old descriptor must not count.
     bool fetched = false;
     bool aborted = false;
@@ -123,7 +123,7 @@ TUpdateOutcome TLiveUpdate::CheckForUpdate(bool silent) {
 
     if (!FMessages.Confirm(OfferQuestion(version)))
         return TUpdateOutcome::Declined;
-    const QString updater = InFolder(FSettings.Folder, UpdaterFileName());
+    const QString updater = FSettings.Folders.InstallationFile(UpdaterFileName());
     if (!QFile::exists(updater)) {
         FMessages.Warning(UpdaterMissingMessage());
         return TUpdateOutcome::UpdaterMissing;

@@ -2,6 +2,8 @@
 // The live update: fetch the publisher's update descriptor, compare versions, ask the user twice
 // and hand over to the separate updater program.
 
+#include "InstallationFolders.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,7 +16,7 @@ inline constexpr const char* UpdateDescriptorName = "mainappupdate.inf";
 // Largest descriptor accepted; the real one is a few lines.
 inline constexpr qint64 MaxDescriptorBytes = 64 * 1024;
 
-// The updater's file name on this platform, expected in the installation folder.
+// The updater's file name on this platform, expected among the installation's files.
 QString UpdaterFileName();
 
 // HTTP GET of url into fileName. Any earlier file of that name is removed first, and a failed
@@ -28,12 +30,14 @@ bool DownloadToFile(THttpClient& http, const QString& url, const QString& fileNa
 std::optional<double> ParseVersionNumber(const QString& text);
 
 struct TLiveUpdateSettings {
-    QString Folder;            // installation folder (ExeFolder)
-    QString LiveUpdateBaseURL; // empty: no update server configured
+    TInstallationFolders Folders; // the updater is read from the installation, the descriptor
+                                  // written to the data folder
+    QString LiveUpdateBaseURL;    // empty: no update server configured
     QString AppVersion;
 };
-// Settings for an installation folder: the base URL from its inkrider.ini.
-TLiveUpdateSettings LiveUpdateSettingsFor(const QString& folder, const QString& appVersion);
+// Settings for an installation: the base URL from its inkrider.ini.
+TLiveUpdateSettings LiveUpdateSettingsFor(const TInstallationFolders& folders,
+                                          const QString& appVersion);
 
 // Starts a program with an argument list, no shell; true when it started.
 using TProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;

@@ -1,5 +1,6 @@
 #pragma once
-// The installation folder: every file the system uses is this folder plus a fixed name.
+// The running program's folder and file names within a folder. Which folder the files of an
+// installation are in is TInstallationFolders' to say.
 
 #include <QString>
 

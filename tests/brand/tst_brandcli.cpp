@@ -139,7 +139,7 @@ void TestBrandCli::usageErrors() {
     QFETCH(QStringList, args);
     const TCliRun run = RunCli(args);
     QCOMPARE(run.ExitCode, 2);
-    QVERIFY(run.Err.contains("usage"));
+    QVERIFY2(run.Err.contains("\nUsage: inkrider-cli brand [options] ACTION"), qPrintable(run.Err));
 }
 
 INKRIDER_TEST_MAIN(TestBrandCli, QCoreApplication)

@@ -75,7 +75,7 @@ std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, int cancelMs) 
     deps.Page = FPage.get();
     deps.DirectoryRow = [this](const QString& url) { return FStore->DirectoryRow(url); };
     deps.Article = [this] { return FArticle; };
-    deps.Folder = FFolder.path();
+    deps.Folders = TInstallationFolders::Portable(FFolder.path());
     deps.Settings = LoadInstallationSettings(FFolder.path());
     deps.Timings.CancelMs = cancelMs;
     deps.Now = [] { return FixedTime; };

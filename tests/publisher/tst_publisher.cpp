@@ -290,8 +290,10 @@ void TestPublisher::disconnectEndsRequestAtOnceAndSilently() {
     server.List.DelayMs = 5000;
     TScriptedMessages messages;
     int windows = 0;
-    TPublisherServices services(server.Brand(), {QDir::tempPath(), server.UpdateUrl(), "2.01"},
-                             messages, {{}, {}, [&] { ++windows; }, {}, {}});
+    TPublisherServices services(
+        server.Brand(),
+        {TInstallationFolders::Portable(QDir::tempPath()), server.UpdateUrl(), "2.01"}, messages,
+        {{}, {}, [&] { ++windows; }, {}, {}});
     QTimer::singleShot(150, [&] { services.Disconnect(); });
     QElapsedTimer clock;
     clock.start();
@@ -421,7 +423,8 @@ void TestPublisher::startupCheck() {
     TScriptedMessages messages;
     QStringList notices;
     TPublisherServices services(
-        server.Brand(branderType), {folder.path(), server.UpdateUrl(), "2.01"}, messages,
+        server.Brand(branderType),
+        {TInstallationFolders::Portable(folder.path()), server.UpdateUrl(), "2.01"}, messages,
         {[&] { return stored; }, [&](const QString& text) { notices.append(text); }, {}, {}, {}});
     services.StartupCheck();
     QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList{notice});
@@ -466,16 +469,17 @@ void TestPublisher::newsButton() {
     QStringList seen;
     int windows = 0;
     TPublisherServices* self = nullptr;
-    TPublisherServices services(server.Brand(branderType), {QDir::tempPath(), QString(), "2.01"},
-                             messages,
-                             {{},
-                              {},
-                              [&] {
-                                  ++windows;
-                                  seen = self->NewsList();
-                              },
-                              {},
-                              {}});
+    TPublisherServices services(
+        server.Brand(branderType),
+        {TInstallationFolders::Portable(QDir::tempPath()), QString(), "2.01"}, messages,
+        {{},
+         {},
+         [&] {
+             ++windows;
+             seen = self->NewsList();
+         },
+         {},
+         {}});
     self = &services;
     services.NewsList() = QStringList{"99^left over^from before"};
     services.NewsButton();
@@ -622,16 +626,17 @@ void TestPublisher::updateCheck() {
     messages.Answers = answers;
     QList<QStringList> started;
     int closes = 0;
-    TPublisherServices services(server.Brand(), {folder.path(), server.UpdateUrl(), appVersion},
-                             messages,
-                             {{},
-                              {},
-                              {},
-                              [&] { ++closes; },
-                              [&](const QString& program, const QStringList& arguments) {
-                                  started.append(QStringList{program} + arguments);
-                                  return true;
-                              }});
+    TPublisherServices services(
+        server.Brand(),
+        {TInstallationFolders::Portable(folder.path()), server.UpdateUrl(), appVersion}, messages,
+        {{},
+         {},
+         {},
+         [&] { ++closes; },
+         [&](const QString& program, const QStringList& arguments) {
+             started.append(QStringList{program} + arguments);
+             return true;
+         }});
     QCOMPARE(int(services.CheckForUpdate(silent)), outcome);
     QCOMPARE(messages.Shown, shown);
     QCOMPARE(server.RequestsTo(QStringLiteral("/liveupdate/inkrider/mainappupdate.inf")).size(), 1);
@@ -657,7 +662,9 @@ void TestPublisher::staleDescriptorNeverLeadsToOffer() {
     for (const QString& base : {server.UpdateUrl(), QString()}) {
         leaveStale();
         TScriptedMessages messages;
-        TPublisherServices services(server.Brand(), {folder.path(), base, "2.01"}, messages, {});
+        TPublisherServices services(server.Brand(),
+                                    {TInstallationFolders::Portable(folder.path()), base, "2.01"},
+                                    messages, {});
         QCOMPARE(services.CheckForUpdate(false), TUpdateOutcome::NoUpdate);
         QCOMPARE(messages.Shown, QStringList{NoUpdates});
         QVERIFY(!QFile::exists(descriptor));
@@ -669,8 +676,9 @@ void TestPublisher::staleDescriptorNeverLeadsToOffer() {
     leaveStale();
     server.Descriptor = THttpResponse::Text("[APPLICATION]\r\nVersion=2.01\r\n");
     TScriptedMessages messages;
-    TPublisherServices services(server.Brand(), {folder.path(), server.UpdateUrl(), "2.01"}, messages,
-                             {});
+    TPublisherServices services(
+        server.Brand(), {TInstallationFolders::Portable(folder.path()), server.UpdateUrl(), "2.01"},
+        messages, {});
     QCOMPARE(services.CheckForUpdate(true), TUpdateOutcome::NoUpdate);
     QFile file(descriptor);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -690,8 +698,9 @@ void TestPublisher::versionsReadWhateverTheLocale() {
     server.Descriptor = THttpResponse::Text("[APPLICATION]\r\nVersion=2.02\r\n");
     QTemporaryDir folder;
     TScriptedMessages messages;
-    TPublisherServices services(server.Brand(), {folder.path(), server.UpdateUrl(), "2.01"}, messages,
-                             {});
+    TPublisherServices services(
+        server.Brand(), {TInstallationFolders::Portable(folder.path()), server.UpdateUrl(), "2.01"},
+        messages, {});
     QCOMPARE(services.CheckForUpdate(false), TUpdateOutcome::Declined);
     QLocale::setDefault(before);
 }
@@ -702,9 +711,10 @@ void TestPublisher::updateBaseUrlComesFromInstallationFile() {
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Installation]\r\nLiveUpdateBaseURL=http://127.0.0.1:9/liveupdate/inkrider/\r\n");
     ini.close();
-    const TLiveUpdateSettings settings = LiveUpdateSettingsFor(folder.path(), "2.01");
+    const TInstallationFolders folders = TInstallationFolders::Portable(folder.path());
+    const TLiveUpdateSettings settings = LiveUpdateSettingsFor(folders, "2.01");
     QCOMPARE(settings.LiveUpdateBaseURL, QStringLiteral("http://127.0.0.1:9/liveupdate/inkrider/"));
-    QCOMPARE(settings.Folder, folder.path());
+    QCOMPARE(settings.Folders.Installation, folders.Installation);
     QCOMPARE(settings.AppVersion, QStringLiteral("2.01"));
 }
 

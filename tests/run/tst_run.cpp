@@ -78,7 +78,7 @@ public:
         deps.Page = &Page;
         deps.DirectoryRow = [this](const QString& url) { return Rows.value(url); };
         deps.Article = [this] { return Article; };
-        deps.Folder = Folder.path();
+        deps.Folders = TInstallationFolders::Portable(Folder.path());
         deps.Settings = Settings;
         deps.Timings = Timings;
         deps.Now = [] { return FixedTime; };

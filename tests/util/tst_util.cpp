@@ -3,6 +3,7 @@
 #include "Delay.h"
 #include "DocumentText.h"
 #include "IniFile.h"
+#include "InstallationFolders.h"
 #include "InstallationSettings.h"
 #include "TaggedText.h"
 #include "TestEnvironment.h"
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void defaultBrowserRefusesNonWebAddresses_data();
     void defaultBrowserRefusesNonWebAddresses();
     void iniFileAndInstallationSettings();
+    void installationFolders_data();
+    void installationFolders();
 };
 
 // Each row: document, tag names to read in order (comma-separated), expected values ("|"-joined).
@@ -246,6 +249,61 @@ void TestUtil::iniFileAndInstallationSettings() {
     const TInstallationSettings set = LoadInstallationSettings(dir.path());
     QCOMPARE(set.NoAccountDirectoryURL, QStringLiteral("http://a.example/x,y"));
     QCOMPARE(set.SettingsPassPhrase, QStringLiteral("abc"));
+}
+
+void TestUtil::installationFolders_data() {
+    QTest::addColumn<QStringList>("layout"); // folders made under a temporary root
+    QTest::addColumn<QString>("program");    // where the program lies, or --folder's folder
+    QTest::addColumn<bool>("chosenFolder");  // --folder rather than the program's own
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("userData"); // $XDG_DATA_HOME/inkrider
+    QTest::addColumn<QString>("installation");
+    QTest::addColumn<QString>("data");
+    const QString xdg = "home/.local/share/inkrider";
+    QTest::newRow("portable") << QStringList{"app/DB"} << "app" << false << true << xdg << "app"
+                              << "app";
+    QTest::newRow("portable, read-only")
+        << QStringList{"app/DB"} << "app" << false << false << xdg << "app" << xdg;
+    QTest::newRow("installed") << QStringList{"usr/bin", "usr/share/inkrider/DB"} << "usr/bin"
+                               << false << true << xdg << "usr/share/inkrider" << xdg;
+    QTest::newRow("installed in the user's data folder")
+        << QStringList{"home/.local/bin", xdg + "/DB"} << "home/.local/bin" << false << true << xdg
+        << xdg << xdg;
+    QTest::newRow("files beside an installed layout")
+        << QStringList{"usr/bin/DB", "usr/share/inkrider/DB"} << "usr/bin" << false << true << xdg
+        << "usr/bin"
+        << "usr/bin";
+    QTest::newRow("fresh folder") << QStringList{"app"} << "app" << false << true << xdg << "app"
+                                  << "app";
+    QTest::newRow("chosen folder")
+        << QStringList{"files/DB"} << "files" << true << true << xdg << "files"
+        << "files";
+    QTest::newRow("chosen folder, read-only")
+        << QStringList{"files/DB"} << "files" << true << false << xdg << "files" << xdg;
+}
+
+void TestUtil::installationFolders() {
+    QFETCH(QStringList, layout);
+    QFETCH(QString, program);
+    QFETCH(bool, chosenFolder);
+    QFETCH(bool, writable);
+    QFETCH(QString, userData);
+    QFETCH(QString, installation);
+    QFETCH(QString, data);
+    QTemporaryDir root;
+    for (const QString& folder : layout)
+        QVERIFY(QDir(root.path()).mkpath(folder));
+    const QString rootPath = QDir(root.path()).canonicalPath() + "/";
+    const auto canWrite = [writable](const QString&) { return writable; };
+    const TInstallationFolders folders =
+        chosenFolder
+            ? TInstallationFolders::ForFolder(rootPath + program, rootPath + userData, canWrite)
+            : TInstallationFolders::Locate(rootPath + program, rootPath + userData, canWrite);
+    QCOMPARE(folders.Installation, rootPath + installation + "/");
+    QCOMPARE(folders.Data, rootPath + data + "/");
+    QCOMPARE(folders.Separate(), data != installation);
+    QCOMPARE(folders.DataFile("article.dat"), rootPath + data + "/article.dat");
+    QCOMPARE(folders.InstallationFile("DB"), rootPath + installation + "/DB");
 }
 
 INKRIDER_TEST_MAIN(TestUtil, QGuiApplication)

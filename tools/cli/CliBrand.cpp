@@ -15,20 +15,6 @@
 #include <QTextStream>
 
 namespace {
-const char Usage[] =
-    "brand encrypt PLAIN OUT [--folder DIR]   encrypt a plain settings document\n"
-    "  brand decrypt IN OUT [--folder DIR]     decrypt a settings file (exit 1 when not "
-    "authentic)\n"
-    "  brand check [--folder DIR]              show what DIR/dbsettings.dat would apply\n"
-    "  The pass phrase comes from DIR/inkrider.ini, else the built-in one; DIR defaults to the\n"
-    "  current folder.";
-
-int UsageError(const QString& message) {
-    QTextStream err(stderr);
-    err << "inkrider-cli brand: " << message << "\nusage: inkrider-cli " << Usage << "\n";
-    return CliUsage;
-}
-
 // Multi-line values on one line, so each tag reads as one line of the report.
 QString OneLine(const QString& value) {
     QString text = value;
@@ -169,39 +155,55 @@ int Check(const QString& folder, const QString& passPhrase) {
     return CliOk;
 }
 
-int RunBrand(const QStringList& arguments) {
-    QStringList args = arguments;
-    const QString folder = TakeOption(args, QStringLiteral("--folder"), QDir::currentPath());
-    if (args.contains(QStringLiteral("--folder")))
-        return UsageError(QStringLiteral("--folder needs a folder"));
-    const QFileInfo folderInfo(folder);
-    if (!folderInfo.isDir() || !folderInfo.isReadable() || !QDir(folder).isReadable())
-        return UsageError(QStringLiteral("cannot read the folder \"%1\"").arg(folder));
-    const QString passPhrase = LoadInstallationSettings(folder).SettingsPassPhrase;
-    const QString action = args.isEmpty() ? QString() : args.takeFirst();
-    QTextStream err(stderr);
-
-    if (action == QLatin1String("encrypt") && args.size() == 2) {
-        QString error;
-        if (!EncryptSettingsFile(args.at(0), args.at(1), passPhrase, &error)) {
-            err << "inkrider-cli brand encrypt: " << error << "\n";
-            return CliFault;
-        }
-        return CliOk;
+int Encrypt(const QString& passPhrase, const QString& plain, const QString& out) {
+    QString error;
+    if (!EncryptSettingsFile(plain, out, passPhrase, &error)) {
+        QTextStream(stderr) << "inkrider-cli brand encrypt: " << error << "\n";
+        return CliFault;
     }
-    if (action == QLatin1String("decrypt") && args.size() == 2) {
-        QString error;
-        if (!DecryptSettingsFile(args.at(0), args.at(1), passPhrase, &error)) {
-            err << "inkrider-cli brand decrypt: " << error << "\n";
-            return CliFault;
-        }
-        return CliOk;
-    }
-    if (action == QLatin1String("check") && args.isEmpty())
-        return Check(folder, passPhrase);
-    return UsageError(action.isEmpty() ? QStringLiteral("missing action")
-                                       : QStringLiteral("bad arguments for \"%1\"").arg(action));
+    return CliOk;
 }
 
-const bool Registered = RegisterCliCommand({"brand", Usage, RunBrand});
+int Decrypt(const QString& passPhrase, const QString& in, const QString& out) {
+    QString error;
+    if (!DecryptSettingsFile(in, out, passPhrase, &error)) {
+        QTextStream(stderr) << "inkrider-cli brand decrypt: " << error << "\n";
+        return CliFault;
+    }
+    return CliOk;
+}
+
+int RunBrand(const TCliInvocation& cli) {
+    QStringList args = cli.Arguments();
+    const QString action = args.isEmpty() ? QString() : args.takeFirst();
+    const QString folder = cli.Folders().Installation;
+    const QString passPhrase = LoadInstallationSettings(folder).SettingsPassPhrase;
+    if (action == QLatin1String("encrypt") && args.size() == 2)
+        return Encrypt(passPhrase, args.at(0), args.at(1));
+    if (action == QLatin1String("decrypt") && args.size() == 2)
+        return Decrypt(passPhrase, args.at(0), args.at(1));
+    if (action == QLatin1String("check") && args.isEmpty())
+        return Check(folder, passPhrase);
+    return cli.UsageError(action.isEmpty()
+                              ? QStringLiteral("missing action")
+                              : QStringLiteral("bad arguments for \"%1\"").arg(action));
+}
+
+const bool Registered = RegisterCliCommand({
+    QStringLiteral("brand"),
+    QStringLiteral("Make and inspect the encrypted brand settings file."),
+    QStringLiteral("The publishers' kit for the encrypted brand settings file dbsettings.dat. "
+                   "The pass phrase\ncomes from the installation's inkrider.ini, else the "
+                   "built-in one."),
+    {},
+    {
+        {QStringLiteral("ACTION"),
+         QStringLiteral("encrypt PLAIN OUT: encrypt the plain settings document PLAIN into "
+                        "OUT.\ndecrypt IN OUT: decrypt IN into OUT (exit 1 when it is not "
+                        "authentic).\ncheck: show what the installation's dbsettings.dat would "
+                        "apply.")},
+        {QStringLiteral("[FILE...]"), QStringLiteral("The files of encrypt and decrypt.")},
+    },
+    RunBrand,
+});
 } // namespace

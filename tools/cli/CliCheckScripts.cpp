@@ -5,31 +5,18 @@
 #include "ExeFolder.h"
 #include "SiteScript.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
-const char Usage[] = "check-scripts [--folder DIR]          list every malformed site script "
-                     "entry and categories.dat line\n"
-                     "  (exit 0: none, 1: faults found, 2: the folder cannot be read; DIR defaults "
-                     "to the executable's folder)";
-
+// Exit 2 for an installation that cannot be read, as for a usage error.
 int CannotRead(const QString& message) {
     QTextStream(stderr) << "inkrider-cli check-scripts: " << message << "\n";
     return CliUsage;
 }
 
-int CheckScripts(const QStringList& arguments) {
-    QStringList args = arguments;
-    const QString folder = TakeOption(args, QStringLiteral("--folder"), ExeFolder());
-    if (!args.isEmpty())
-        return CannotRead(QStringLiteral("unexpected argument \"%1\"\nusage: inkrider-cli %2")
-                              .arg(args.first(), QLatin1String(Usage)));
-    if (!QFileInfo(folder).isDir())
-        return CannotRead(QStringLiteral("no folder \"%1\"").arg(folder));
-
+int CheckScripts(const TInstallationFolders& folders) {
     QString error;
-    const std::unique_ptr<TDirectoryStore> store = TDirectoryStore::Open(folder, &error);
+    const std::unique_ptr<TDirectoryStore> store = TDirectoryStore::Open(folders, &error);
     if (!store)
         return CannotRead(error);
     const std::optional<QList<TScriptRow>> scripts = store->Scripts(&error);
@@ -44,7 +31,8 @@ int CheckScripts(const QStringList& arguments) {
                << CheckFlagsString(s.scrcode, QStringLiteral("scrsubmflags"), s.scrsubmflags)
                << CheckFlagsString(s.scrcode, QStringLiteral("scrregflags"), s.scrregflags);
     }
-    for (const TScriptFault& fault : CheckCategoriesFile(InFolder(folder, "categories.dat"))) {
+    for (const TScriptFault& fault :
+         CheckCategoriesFile(folders.InstallationFile(QStringLiteral("categories.dat")))) {
         // A fault without a line is the file itself that could not be read.
         if (fault.Column.isEmpty())
             return CannotRead(fault.Problem);
@@ -63,5 +51,19 @@ int CheckScripts(const QStringList& arguments) {
     return CliFault;
 }
 
-const bool Registered = RegisterCliCommand({"check-scripts", Usage, CheckScripts});
+const bool Registered = RegisterCliCommand({
+    QStringLiteral("check-scripts"),
+    QStringLiteral("List every malformed site script entry and categories.dat line."),
+    QStringLiteral("Lists every malformed site script entry of the installation's database and "
+                   "every malformed\nline of its categories.dat.\nExit code 0: no faults; 1: "
+                   "faults found; 2: the installation cannot be read."),
+    {},
+    {},
+    [](const TCliInvocation& cli) {
+        if (!cli.Arguments().isEmpty())
+            return cli.UsageError(
+                QStringLiteral("unexpected argument \"%1\"").arg(cli.Arguments().first()));
+        return CheckScripts(cli.Folders());
+    },
+});
 } // namespace

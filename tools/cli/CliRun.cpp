@@ -3,7 +3,6 @@
 #include "ArticleFile.h"
 #include "CliCommand.h"
 #include "DirectoryStore.h"
-#include "ExeFolder.h"
 #include "InstallationSettings.h"
 #include "SubmitEngine.h"
 #include "WebPage.h"
@@ -30,19 +29,19 @@ int Fail(int code, const QString& message) {
     return code;
 }
 
-int RunDirectories(const QStringList& arguments) {
-    QStringList args = arguments;
-    const QString folder = TakeOption(args, QStringLiteral("--folder"), ExeFolder());
-    QStringList wanted;
-    for (QString url; !(url = TakeOption(args, QStringLiteral("--directory"))).isEmpty();)
-        wanted << url;
-    if (!args.isEmpty())
-        return Fail(CliUsage, QStringLiteral("unexpected argument \"%1\"").arg(args.first()));
-    if (!QDir(folder).exists())
-        return Fail(CliUsage, QStringLiteral("no installation folder \"%1\"").arg(folder));
+// What the command line asks of a run.
+struct TRunRequest {
+    TInstallationFolders Folders;
+    QStringList Directories; // empty: every listed directory
+};
 
+int RunDirectories(const TRunRequest& request) {
+    const QStringList& wanted = request.Directories;
+    const TInstallationFolders& folders = request.Folders;
     QString error;
-    const std::unique_ptr<TDirectoryStore> store = TDirectoryStore::Open(folder, &error);
+    if (!folders.MakeDataFolder(&error))
+        return Fail(CliUsage, error);
+    const std::unique_ptr<TDirectoryStore> store = TDirectoryStore::Open(folders, &error);
     if (!store)
         return Fail(CliUsage, error);
     const std::optional<QStringList> listed = store->DirectoryUrls(&error);
@@ -57,11 +56,10 @@ int RunDirectories(const QStringList& arguments) {
         if (wanted.isEmpty() || wanted.contains(url))
             directories << url;
 
-    const TArticleLoad article =
-        LoadArticle(InFolder(folder, QString::fromLatin1(ArticleFileName)));
+    const QString articlePath = folders.DataFile(QString::fromLatin1(ArticleFileName));
+    const TArticleLoad article = LoadArticle(articlePath);
     if (article.Missing)
-        return Fail(CliUsage, QStringLiteral("no article: %1 is missing")
-                                  .arg(InFolder(folder, QString::fromLatin1(ArticleFileName))));
+        return Fail(CliUsage, QStringLiteral("no article: %1 is missing").arg(articlePath));
     if (!article.Ok)
         return Fail(CliUsage, article.Error);
 
@@ -70,8 +68,8 @@ int RunDirectories(const QStringList& arguments) {
     deps.Page = &page;
     deps.DirectoryRow = [&store](const QString& url) { return store->DirectoryRow(url); };
     deps.Article = [&article] { return article.Fields; };
-    deps.Folder = folder;
-    deps.Settings = LoadInstallationSettings(folder);
+    deps.Folders = folders;
+    deps.Settings = LoadInstallationSettings(folders.Installation);
     TSubmitEngine engine(deps);
 
     QTextStream out(stdout);
@@ -110,7 +108,26 @@ int RunDirectories(const QStringList& arguments) {
     return !stopped && accepted == directories.size() ? CliOk : CliFault;
 }
 
-const bool Registered = RegisterCliCommand(
-    {"run", "run [--folder DIR] [--directory URL ...]   submit DIR/article.dat to the directories",
-     RunDirectories, true});
+const bool Registered = RegisterCliCommand({
+    QStringLiteral("run"),
+    QStringLiteral("Submit the article to the directories without the window."),
+    QStringLiteral("Submits the installation's article.dat to the listed directories, in list "
+                   "order, and prints\neach log line as KIND<TAB>line. Ctrl-C stops the run as "
+                   "Stop does.\nExit code 0: every directory accepted the article; 1: not "
+                   "every one did; 2: usage\nor installation error."),
+    {
+        {QStringLiteral("directory"),
+         QStringLiteral("Submit to this directory of the list only; repeat for several. "
+                        "Default: every listed directory."),
+         QStringLiteral("URL")},
+    },
+    {},
+    [](const TCliInvocation& cli) {
+        if (!cli.Arguments().isEmpty())
+            return cli.UsageError(
+                QStringLiteral("unexpected argument \"%1\"").arg(cli.Arguments().first()));
+        return RunDirectories({cli.Folders(), cli.Values(QStringLiteral("directory"))});
+    },
+    true,
+});
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "Delay.h"
 #include "DocumentText.h"
-#include "ExeFolder.h"
 #include "FormFiller.h"
 #include "SequenceText.h"
 #include "TextHelpers.h"
@@ -130,7 +129,7 @@ void TSubmitEngine::LoadSiteScript(const QString& url) {
     const TArticleFields article = FDeps.Article ? FDeps.Article() : TArticleFields{};
     // A missing script row or malformed script data ends the directory here, with the reason.
     TSiteScriptLoad load = ReadSiteScript(FDeps.DirectoryRow(url), article.Author,
-                                          article.CategoryName(), FDeps.Folder);
+                                          article.CategoryName(), FDeps.Folders.Installation);
     if (!load.Ok) {
         FailDirectory(url, load.Error);
         return;
@@ -247,7 +246,7 @@ bool TSubmitEngine::IsButtonEntry() const {
 
 void TSubmitEngine::SaveSnapshot(const QString& markup) {
     // Nothing reads the snapshot; a failed write must not disturb the run.
-    WriteFileAtomically(InFolder(FDeps.Folder, SnapshotFileName()),
+    WriteFileAtomically(FDeps.Folders.DataFile(SnapshotFileName()),
                         EncodeDocumentText(NormalizeDocumentText(markup)));
 }
 

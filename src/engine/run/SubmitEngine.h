@@ -7,6 +7,7 @@
 
 #include "ArticleFields.h"
 #include "DirectoryStore.h"
+#include "InstallationFolders.h"
 #include "InstallationSettings.h"
 #include "Page.h"
 #include "SiteScript.h"
@@ -32,7 +33,7 @@ struct TSubmitEngineDeps {
     std::function<TDirectoryRowResult(const QString& url)> DirectoryRow;
     // The article as the window's controls hold it now.
     std::function<TArticleFields()> Article;
-    QString Folder; // installation folder: categories.dat, salva.html
+    TInstallationFolders Folders; // categories.dat read from the installation, salva.html written
     TInstallationSettings Settings;
     TRunTimings Timings;
     std::function<QDateTime()> Now; // log clock; the current local time when empty

@@ -1,0 +1,201 @@
+// inkrider-cli's command line: help and version on stdout with exit 0, usage errors on stderr
+// with exit 2, and the installation each verb works on when no --folder is given.
+#include "AppVersion.h"
+#include "TestEnvironment.h"
+#include "TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct TCliRun {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// Runs program with its own data folder, so nothing lands in the user's real one.
+TCliRun RunCli(const QStringList& args, const QString& program = QStringLiteral(INKRIDER_CLI),
+               const QString& workingFolder = QString(), const QString& dataHome = QString()) {
+    QTemporaryDir ownDataHome;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", dataHome.isEmpty() ? ownDataHome.path() : dataHome);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(program, args);
+    TCliRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.ExitCode = process.exitCode();
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// The demo's installation files in folder.
+bool CopyInstallationFiles(const QString& folder) {
+    const QString demo = QStringLiteral(INKRIDER_DEMO);
+    return QDir().mkpath(folder + "/DB") &&
+           QFile::copy(demo + "/DB/directory.sql", folder + "/DB/directory.sql") &&
+           QFile::copy(demo + "/categories.dat", folder + "/categories.dat");
+}
+
+bool CopyProgram(const QString& folder) {
+    return QDir().mkpath(folder) &&
+           QFile::copy(QStringLiteral(INKRIDER_CLI), folder + "/inkrider-cli");
+}
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void help_data();
+    void help();
+    void version_data();
+    void version();
+    void usageErrors_data();
+    void usageErrors();
+    void defaultInstallation_data();
+    void defaultInstallation();
+};
+
+void TestCli::help_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("usage");
+    QTest::addColumn<QStringList>("mentions");
+    const QString top = "Usage: inkrider-cli COMMAND [options] [ARGUMENTS]";
+    const QStringList verbs = {"\n  brand ", "\n  check-scripts ", "\n  run "};
+    QTest::newRow("--help") << QStringList{"--help"} << top << verbs;
+    QTest::newRow("-h") << QStringList{"-h"} << top << verbs;
+    QTest::newRow("run") << QStringList{"run", "--help"} << "Usage: inkrider-cli run [options]"
+                         << QStringList{"--directory <URL>", "--folder <DIR>", "Exit code 0"};
+    QTest::newRow("brand") << QStringList{"brand", "-h"}
+                           << "Usage: inkrider-cli brand [options] ACTION [FILE...]"
+                           << QStringList{"encrypt PLAIN OUT", "decrypt IN OUT", "check:"};
+    // Help answers before the folder is looked at.
+    QTest::newRow("check-scripts, missing folder")
+        << QStringList{"check-scripts", "--folder", "/nonexistent/inkrider", "--help"}
+        << "Usage: inkrider-cli check-scripts [options]"
+        << QStringList{"--folder <DIR>", "Exit code 0"};
+}
+
+void TestCli::help() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, usage);
+    QFETCH(QStringList, mentions);
+    const TCliRun run = RunCli(args);
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Err, QString());
+    QCOMPARE(run.Out.section('\n', 0, 0), usage);
+    for (const QString& mention : mentions)
+        QVERIFY2(run.Out.contains(mention), qPrintable(mention + " missing in:\n" + run.Out));
+}
+
+void TestCli::version_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("program") << QStringList{"--version"};
+    QTest::newRow("verb") << QStringList{"check-scripts", "--version"};
+}
+
+void TestCli::version() {
+    QFETCH(QStringList, args);
+    const TCliRun run = RunCli(args);
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Out, QStringLiteral("inkrider-cli %1\n").arg(AppVersion));
+    QCOMPARE(run.Err, QString());
+}
+
+void TestCli::usageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("usage");
+    const QString top = "Usage: inkrider-cli COMMAND [options] [ARGUMENTS]";
+    QTest::newRow("no command") << QStringList{} << "inkrider-cli: missing command" << top;
+    QTest::newRow("unknown command")
+        << QStringList{"publish"} << "inkrider-cli: unknown command \"publish\"" << top;
+    QTest::newRow("unknown option")
+        << QStringList{"--fast"} << "inkrider-cli: Unknown option 'fast'." << top;
+    const QString checkUsage = "Usage: inkrider-cli check-scripts [options]";
+    QTest::newRow("unknown verb option")
+        << QStringList{"check-scripts", "--fast"}
+        << "inkrider-cli check-scripts: Unknown option 'fast'." << checkUsage;
+    QTest::newRow("extra argument")
+        << QStringList{"check-scripts", "extra"}
+        << "inkrider-cli check-scripts: unexpected argument \"extra\"" << checkUsage;
+    QTest::newRow("folder without value")
+        << QStringList{"check-scripts", "--folder"}
+        << "inkrider-cli check-scripts: Missing value after '--folder'." << checkUsage;
+    QTest::newRow("empty folder") << QStringList{"check-scripts", "--folder", ""}
+                                  << "inkrider-cli check-scripts: --folder needs a folder"
+                                  << checkUsage;
+    QTest::newRow("missing folder")
+        << QStringList{"check-scripts", "--folder", "/nonexistent/inkrider"}
+        << "inkrider-cli check-scripts: cannot read the installation folder "
+           "\"/nonexistent/inkrider\""
+        << checkUsage;
+    QTest::newRow("run, extra argument")
+        << QStringList{"run", "now"} << "inkrider-cli run: unexpected argument \"now\""
+        << "Usage: inkrider-cli run [options]";
+}
+
+void TestCli::usageErrors() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QFETCH(QString, usage);
+    QTemporaryDir installation;
+    QVERIFY(CopyInstallationFiles(installation.path()));
+    // A sound installation, so only the command line can be at fault.
+    if (!args.contains("--folder") && !args.isEmpty() && !args.first().startsWith('-'))
+        args << "--folder" << installation.path();
+    const TCliRun run = RunCli(args);
+    QCOMPARE(run.ExitCode, 2);
+    QCOMPARE(run.Out, QString());
+    const QStringList lines = run.Err.split('\n');
+    QVERIFY2(lines.size() >= 2, qPrintable(run.Err));
+    QCOMPARE(lines.at(0), message);
+    QCOMPARE(lines.at(1), usage);
+}
+
+void TestCli::defaultInstallation_data() {
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("filesFolder");
+    QTest::newRow("portable") << "inkrider"
+                              << "inkrider";
+    QTest::newRow("installed") << "usr/bin"
+                               << "usr/share/inkrider";
+}
+
+// Without --folder every verb works on the installation the program belongs to, wherever the
+// tree lies and whatever the current folder holds.
+void TestCli::defaultInstallation() {
+    QFETCH(QString, programFolder);
+    QFETCH(QString, filesFolder);
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    QTemporaryDir dataHome;
+    QVERIFY(CopyProgram(root.filePath(programFolder)));
+    QVERIFY(CopyInstallationFiles(root.filePath(filesFolder)));
+    // Files in the current folder that a verb must not take for the installation's.
+    QVERIFY(CopyInstallationFiles(elsewhere.path()));
+    WriteFile(elsewhere.filePath("dbsettings.dat"), "not the installation's");
+    WriteFile(elsewhere.filePath("DB/directory.sql"), "not SQL");
+    const QString program = root.filePath(programFolder + "/inkrider-cli");
+
+    TCliRun run = RunCli({"check-scripts"}, program, elsewhere.path(), dataHome.path());
+    QVERIFY2(run.ExitCode == 0, qPrintable(run.Out + run.Err));
+    QVERIFY(run.Out.startsWith("No faults in "));
+
+    run = RunCli({"brand", "check"}, program, elsewhere.path(), dataHome.path());
+    QCOMPARE(run.ExitCode, 1);
+    const QString files = QDir(root.filePath(filesFolder)).canonicalPath() + "/";
+    QCOMPARE(run.Out, "No dbsettings.dat in " + files + ": the window keeps its built-in look.\n");
+}
+
+INKRIDER_TEST_MAIN(TestCli, QCoreApplication)
+#include "tst_cli.moc"

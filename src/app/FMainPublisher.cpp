@@ -18,7 +18,7 @@ void TfrmMain::CreatePublisherServices() {
                                 FBrand.PlatinumNewsBaseURL, FBrand.GoldNewsBaseURL};
     TPublisherCallbacks callbacks;
     callbacks.ReadLastNewsId = [this] {
-        return ::ReadLastNewsId(FFolders.Installation, FInstallation.SettingsPassPhrase);
+        return ::ReadLastNewsId(FFolders, FInstallation.SettingsPassPhrase);
     };
     callbacks.ShowNewsNotice = [this](const QString& text) { ShowNewsNotice(text); };
     callbacks.ShowNewsWindow = [this] { ShowNewsWindow(); };
@@ -37,7 +37,7 @@ void TfrmMain::CreatePublisherServices() {
 void TfrmMain::ShowNewsWindow() {
     auto save = [this](const QString& id) {
         const TLastNewsIdSave saved =
-            ::SaveLastNewsId(FFolders.Installation, FInstallation.SettingsPassPhrase, id);
+            ::SaveLastNewsId(FFolders, FInstallation.SettingsPassPhrase, id);
         if (!saved.Error.isEmpty())
             ShowError(saved.Error);
     };

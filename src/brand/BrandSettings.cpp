@@ -253,6 +253,35 @@ TLastNewsIdSave SaveLastNewsId(const QString& folder, const QString& passPhrase,
     return result;
 }
 
+QString ReadLastNewsId(const TInstallationFolders& folders, const QString& passPhrase) {
+    if (!folders.Separate())
+        return ReadLastNewsId(folders.Installation, passPhrase);
+    if (!QFileInfo(folders.InstallationFile(Name(BrandSettingsFileName))).isFile())
+        return {};
+    const QString kept = folders.DataFile(Name(LastNewsIdFileName));
+    if (!QFileInfo::exists(kept))
+        return ReadLastNewsId(folders.Installation, passPhrase);
+    TaggedTextReader reader(ReadDocumentFile(kept).Text);
+    return reader.ExtractTaggedValue(QStringLiteral("LastNewsId"));
+}
+
+TLastNewsIdSave SaveLastNewsId(const TInstallationFolders& folders, const QString& passPhrase,
+                               const QString& id) {
+    if (!folders.Separate())
+        return SaveLastNewsId(folders.Installation, passPhrase, id);
+    TLastNewsIdSave result;
+    if (!QFileInfo(folders.InstallationFile(Name(BrandSettingsFileName))).isFile())
+        return result;
+    const QString error =
+        WriteFileAtomically(folders.DataFile(Name(LastNewsIdFileName)),
+                            EncodeDocumentText(FormatTaggedLine(QStringLiteral("LastNewsId"), id) +
+                                               QStringLiteral("\r\n")));
+    result.Written = error.isEmpty();
+    if (!error.isEmpty())
+        result.Error = QStringLiteral("The news id was not saved: %1").arg(error);
+    return result;
+}
+
 QString ReadSkinStyleSheet(const QString& path) {
     const TFileText file = ReadDocumentFile(path);
     if (!file.Error.isEmpty() || TrimText(file.Text).isEmpty())

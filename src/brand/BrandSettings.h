@@ -2,6 +2,8 @@
 // The brand settings: the publisher's tagged document in the encrypted dbsettings.dat, read
 // once at start-up into plain values plus what the main window must change.
 
+#include "InstallationFolders.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -14,6 +16,9 @@ inline constexpr char StalePlainCopyFileName[] = "dbsettings.sim";
 inline constexpr char BrandSkinFileName[] = "mainskin.dat";
 inline constexpr char BrandIconFileName[] = "main.ico";
 inline constexpr int MaxNumberedEntries = 16;
+// Where the last news id is kept when the program writes apart from the installation, whose
+// dbsettings.dat is then only read: one tagged line in the data folder.
+inline constexpr char LastNewsIdFileName[] = "lastnews.dat";
 
 struct TBrandSettings {
     QString ApplicationName;
@@ -105,6 +110,13 @@ struct TLastNewsIdSave {
 // Rewrites the LastNewsId line under a fresh salt, replacing dbsettings.dat atomically. A file
 // that does not decrypt and authenticate is left untouched.
 TLastNewsIdSave SaveLastNewsId(const QString& folder, const QString& passPhrase, const QString& id);
+
+// The same for an installation: dbsettings.dat in place, or the data folder's lastnews.dat
+// when the program writes apart (the installation's value until one is saved). Without an
+// installation dbsettings.dat there is nothing to read or save, as in place.
+QString ReadLastNewsId(const TInstallationFolders& folders, const QString& passPhrase);
+TLastNewsIdSave SaveLastNewsId(const TInstallationFolders& folders, const QString& passPhrase,
+                               const QString& id);
 
 // The plain document as text (CR LF lines).
 QString SettingsDocumentText(const QByteArray& plain);

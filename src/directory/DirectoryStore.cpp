@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <QVariant>
 #include <atomic>
 
@@ -35,9 +36,11 @@ QString NewConnectionName() {
 // Closes and unregisters a connection when it leaves scope.
 class TConnection {
 public:
-    TConnection(const QString& path, QString* error) : FName(NewConnectionName()) {
+    TConnection(const QString& path, QString* error, const QString& options = QString())
+        : FName(NewConnectionName()) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
         db.setDatabaseName(path);
+        db.setConnectOptions(options);
         if (!db.open())
             *error = QStringLiteral("Cannot open the directory database \"%1\": %2")
                          .arg(path, db.lastError().text());
@@ -60,32 +63,36 @@ private:
     QString FName;
 };
 
+// The table must exist with every column the system reads. schema: empty for the main
+// database, else an attached one's name and a point.
+bool CheckTable(const QSqlDatabase& db, const QString& path, const QString& schema,
+                const QString& table, const QStringList& columns, QString* error) {
+    const QSqlRecord record = db.record(schema + table);
+    if (record.isEmpty()) {
+        *error = QStringLiteral("The directory database \"%1\" has no table %2.").arg(path, table);
+        return false;
+    }
+    for (const QString& column : columns)
+        if (record.indexOf(column) < 0) {
+            *error = QStringLiteral("The table %1 of the directory database \"%2\" has no "
+                                    "column %3.")
+                         .arg(table, path, column);
+            return false;
+        }
+    return true;
+}
+
 // The file must be a database holding both tables with every column the system reads.
-bool CheckSchema(const QSqlDatabase& db, const QString& path, QString* error) {
+bool CheckSchema(const QSqlDatabase& db, const QString& path, QString* error,
+                 const QString& schema = QString()) {
     QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM %1sqlite_master").arg(schema))) {
         *error = QStringLiteral("Cannot read the directory database \"%1\": %2")
                      .arg(path, probe.lastError().text());
         return false;
     }
-    const std::pair<QString, const QStringList*> tables[] = {
-        {QStringLiteral("accounts"), &AccountColumns}, {QStringLiteral("scripts"), &ScriptColumns}};
-    for (const auto& [table, columns] : tables) {
-        const QSqlRecord record = db.record(table);
-        if (record.isEmpty()) {
-            *error =
-                QStringLiteral("The directory database \"%1\" has no table %2.").arg(path, table);
-            return false;
-        }
-        for (const QString& column : *columns)
-            if (record.indexOf(column) < 0) {
-                *error = QStringLiteral("The table %1 of the directory database \"%2\" has no "
-                                        "column %3.")
-                             .arg(table, path, column);
-                return false;
-            }
-    }
-    return true;
+    return CheckTable(db, path, schema, QStringLiteral("accounts"), AccountColumns, error) &&
+           CheckTable(db, path, schema, QStringLiteral("scripts"), ScriptColumns, error);
 }
 
 QString Text(const QSqlQuery& query, const QString& column) {
@@ -93,9 +100,8 @@ QString Text(const QSqlQuery& query, const QString& column) {
     return query.value(column).toString();
 }
 
-// Builds the database from the seed under a temporary name and moves it into place only when
-// every statement ran, so a bad seed leaves no half-made database behind.
-bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* error) {
+// Runs every statement of the seed in one transaction: all of them or none.
+bool RunSeed(QSqlDatabase db, const QString& seedPath, const QString& dbPath, QString* error) {
     QFile seed(seedPath);
     if (!seed.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Cannot read the directory seed \"%1\": %2")
@@ -103,7 +109,36 @@ bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* err
         return false;
     }
     const QStringList statements = SplitSqlStatements(DecodeUtf8OrWindows1252(seed.readAll()));
+    if (!db.transaction()) {
+        *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+                     .arg(dbPath, db.lastError().text());
+        return false;
+    }
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        QSqlQuery query(db);
+        if (!query.exec(statements[i])) {
+            *error = QStringLiteral("The directory seed \"%1\" is not valid: statement %2 "
+                                    "failed: %3\n%4")
+                         .arg(seedPath)
+                         .arg(i + 1)
+                         .arg(query.lastError().text(), statements[i].left(200));
+            query.finish();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+                     .arg(dbPath, db.lastError().text());
+        db.rollback();
+        return false;
+    }
+    return CheckSchema(db, seedPath, error);
+}
 
+// Builds the database from the seed under a temporary name and moves it into place only when
+// every statement ran, so a bad seed leaves no half-made database behind.
+bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* error) {
     QTemporaryFile temp(dbPath + QStringLiteral(".XXXXXX"));
     if (!temp.open()) {
         *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
@@ -118,32 +153,7 @@ bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* err
             *error = openError;
             return false;
         }
-        QSqlDatabase db = connection.Database();
-        if (!db.transaction()) {
-            *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
-                         .arg(dbPath, db.lastError().text());
-            return false;
-        }
-        for (qsizetype i = 0; i < statements.size(); ++i) {
-            QSqlQuery query(db);
-            if (!query.exec(statements[i])) {
-                *error = QStringLiteral("The directory seed \"%1\" is not valid: statement %2 "
-                                        "failed: %3\n%4")
-                             .arg(seedPath)
-                             .arg(i + 1)
-                             .arg(query.lastError().text(), statements[i].left(200));
-                query.finish();
-                db.rollback();
-                return false;
-            }
-        }
-        if (!db.commit()) {
-            *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
-                         .arg(dbPath, db.lastError().text());
-            db.rollback();
-            return false;
-        }
-        if (!CheckSchema(db, seedPath, error))
+        if (!RunSeed(connection.Database(), seedPath, dbPath, error))
             return false;
     }
     // A database that appeared meanwhile (another start at the same moment) is kept.
@@ -156,6 +166,98 @@ bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* err
     }
     temp.setAutoRemove(false); // the file now carries the database's name
     return true;
+}
+// Runs statements in order with values bound by name; the first failure stops them.
+bool Execute(QSqlDatabase db, const QStringList& statements, const QVariantMap& values,
+             const QString& path, QString* error) {
+    for (const QString& statement : statements) {
+        QSqlQuery query(db);
+        query.prepare(statement);
+        for (auto value = values.begin(); value != values.end(); ++value)
+            if (statement.contains(value.key()))
+                query.bindValue(value.key(), value.value());
+        if (!query.exec()) {
+            *error = QStringLiteral("Cannot read the directory database \"%1\": %2")
+                         .arg(path, query.lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The installation's tables, opened read-only (or made from its seed), as main.accounts and
+// main.scripts of an in-memory database.
+bool LoadInstallationTables(QSqlDatabase db, const QString& dbPath, const QString& seedPath,
+                            QString* error) {
+    if (!QFileInfo::exists(dbPath)) {
+        if (!QFileInfo::exists(seedPath)) {
+            *error = QStringLiteral("The directory database \"%1\" is missing.").arg(dbPath);
+            return false;
+        }
+        return RunSeed(db, seedPath, dbPath, error);
+    }
+    if (!QFileInfo(dbPath).isFile()) {
+        *error = QStringLiteral("The directory database \"%1\" is not a file.").arg(dbPath);
+        return false;
+    }
+    const QVariantMap uri = {
+        {QStringLiteral(":uri"),
+         QUrl::fromLocalFile(dbPath).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")}};
+    if (!Execute(db, {QStringLiteral("ATTACH DATABASE :uri AS installation")}, uri, dbPath, error))
+        return false;
+    QString copyError;
+    // Checked first, so a missing table or column is named as such.
+    const bool copied =
+        CheckSchema(db, dbPath, error, QStringLiteral("installation.")) &&
+        Execute(
+            db,
+            {QStringLiteral("CREATE TABLE main.accounts AS SELECT * FROM installation.accounts"),
+             QStringLiteral("CREATE TABLE main.scripts AS SELECT * FROM installation.scripts")},
+            {}, dbPath, error);
+    return Execute(db, {QStringLiteral("DETACH DATABASE installation")}, {}, dbPath, &copyError) &&
+           copied;
+}
+
+// The user's copy of the accounts beside the installation's tables. Directories the
+// installation added join it, and the installation's sort key and script code win; the login
+// and password stay the user's.
+bool AttachUserAccounts(QSqlDatabase db, const QString& path, QString* error) {
+    if (!Execute(db,
+                 {QStringLiteral("ATTACH DATABASE :path AS userdata"),
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS userdata.accounts (acccode TEXT, "
+                                 "accurl TEXT, accemail TEXT, accpassword TEXT, scrcode TEXT)")},
+                 {{QStringLiteral(":path"), path}}, path, error) ||
+        !CheckTable(db, path, QStringLiteral("userdata."), QStringLiteral("accounts"),
+                    AccountColumns, error))
+        return false;
+    if (!db.transaction()) {
+        *error = QStringLiteral("Cannot update the directory database \"%1\": %2")
+                     .arg(path, db.lastError().text());
+        return false;
+    }
+    const QStringList merge = {
+        QStringLiteral("UPDATE userdata.accounts SET "
+                       "acccode = (SELECT i.acccode FROM main.accounts AS i "
+                       "WHERE i.accurl = accounts.accurl LIMIT 1), "
+                       "scrcode = (SELECT i.scrcode FROM main.accounts AS i "
+                       "WHERE i.accurl = accounts.accurl LIMIT 1) "
+                       "WHERE accurl IN (SELECT accurl FROM main.accounts)"),
+        QStringLiteral("INSERT INTO userdata.accounts (acccode, accurl, accemail, accpassword, "
+                       "scrcode) SELECT acccode, accurl, accemail, accpassword, scrcode FROM "
+                       "main.accounts WHERE accurl NOT IN (SELECT accurl FROM userdata.accounts "
+                       "WHERE accurl IS NOT NULL)")};
+    if (!Execute(db, merge, {}, path, error)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        *error = QStringLiteral("Cannot update the directory database \"%1\": %2")
+                     .arg(path, db.lastError().text());
+        db.rollback();
+        return false;
+    }
+    // From here on "accounts" names the user's table and "scripts" the installation's.
+    return Execute(db, {QStringLiteral("DROP TABLE main.accounts")}, {}, path, error);
 }
 } // namespace
 
@@ -206,7 +308,31 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const QString& folder, QS
 
 std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const TInstallationFolders& folders,
                                                        QString* error) {
-    return Open(folders.Installation, error);
+    if (!folders.Separate())
+        return Open(folders.Installation, error);
+    QString ignored;
+    QString& err = error ? *error : ignored;
+    err.clear();
+    const QString installationFolder = folders.InstallationFile(QStringLiteral("DB"));
+    const QString userFolder = folders.DataFile(QStringLiteral("DB"));
+    const QString userPath = InFolder(userFolder, QStringLiteral("directory.db"));
+    if (!QDir().mkpath(userFolder)) {
+        err = QStringLiteral("Cannot create the folder \"%1\" for your accounts.").arg(userFolder);
+        return nullptr;
+    }
+    std::unique_ptr<TDirectoryStore> store(new TDirectoryStore());
+    store->FImpl->Path = userPath;
+    store->FImpl->Connection = std::make_unique<TConnection>(QStringLiteral(":memory:"), &err,
+                                                             QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!err.isEmpty())
+        return nullptr;
+    const QSqlDatabase db = store->FImpl->Database();
+    if (!LoadInstallationTables(db, InFolder(installationFolder, QStringLiteral("directory.db")),
+                                InFolder(installationFolder, QStringLiteral("directory.sql")),
+                                &err) ||
+        !AttachUserAccounts(db, userPath, &err))
+        return nullptr;
+    return store;
 }
 
 std::optional<QStringList> TDirectoryStore::DirectoryUrls(QString* error) const {

@@ -1,6 +1,11 @@
 #pragma once
 // The directory database: one SQLite file DB/directory.db in the installation folder with the
 // tables accounts and scripts. Statements use bound parameters only.
+//
+// When the program writes apart from the installation, the installation's database (or its
+// seed) is only read, and DB/directory.db in the data folder holds the user's copy of the
+// accounts table: the scripts come from the installation, so a new version brings new ones,
+// while the logins stay the user's.
 
 #include "InstallationFolders.h"
 
@@ -32,7 +37,9 @@ public:
     // Opens folder/DB/directory.db. When it is missing and folder/DB/directory.sql exists, the
     // database is created from that seed. Nothing is created in a folder without either.
     static std::unique_ptr<TDirectoryStore> Open(const QString& folder, QString* error);
-    // The database of an installation.
+    // The database of an installation: Open(folder) when it is written in place; otherwise the
+    // installation's tables with the user's copy of the accounts, made at the first open and
+    // brought up to date with the installation's directories at every open.
     static std::unique_ptr<TDirectoryStore> Open(const TInstallationFolders& folders,
                                                  QString* error);
 

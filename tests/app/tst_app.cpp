@@ -1,6 +1,7 @@
 // The main window: its components, start-up, pages, banner, links, tray and closing.
 #include "AnchorLayout.h"
 #include "DefaultBrowser.h"
+#include "DirectoryStore.h"
 #include "FMain.h"
 #include "LoopbackHttpServer.h"
 #include "MessageBox.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void failedStartupStepIsShownAndLaterStepsRun();
     void articleAndDirectoriesLoadFromTheInstallation();
     void missingDatabaseIsReportedAndTheWindowStillWorks();
+    void installationApartFromTheUsersData();
 
 private:
     QTemporaryDir FFolder;
@@ -677,6 +680,52 @@ void TestApp::missingDatabaseIsReportedAndTheWindowStillWorks() {
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("DB"))));
     window.Components().edtTitle->setText(QStringLiteral("still saved"));
     QVERIFY(ReadFile(folder.filePath(QStringLiteral("article.dat"))).contains("still saved"));
+}
+
+// An installation the user cannot write: the window reads its files and writes everything the
+// user does to the data folder.
+void TestApp::installationApartFromTheUsersData() {
+    QTemporaryDir root;
+    const QString installation = root.filePath(QStringLiteral("share/inkrider"));
+    WriteFile(installation + QStringLiteral("/DB/directory.sql"),
+              EmptyDatabaseSeed +
+                  "INSERT INTO scripts VALUES ('s', '', '', '', '', '');\n"
+                  "INSERT INTO accounts VALUES ('1', 'http://a.example', '', '', 's');\n");
+    WriteFile(installation + QStringLiteral("/article.dat"),
+              "<%%Title%%>the installation's own<%%/Title%%>\r\n");
+    const auto tree = [&installation] {
+        QStringList files;
+        for (QDirIterator it(installation, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            files << path + QLatin1Char(' ') + QString::fromLatin1(ReadFile(path).toHex());
+        }
+        return files;
+    };
+    const QStringList shipped = tree();
+    TInstallationFolders folders = TInstallationFolders::Portable(installation);
+    folders.Data = root.filePath(QStringLiteral("data/inkrider/"));
+    QString error;
+    QVERIFY2(folders.MakeDataFolder(&error), qPrintable(error));
+    {
+        TfrmMain window(folders);
+        const TMainComponents& c = window.Components();
+        QVERIFY(ShownBoxes().isEmpty());
+        QCOMPARE(c.lbxDirectories->count(), 1);
+        QCOMPARE(c.edtTitle->text(), QString()); // the user's article, not the installation's
+        c.edtTitle->setText(QStringLiteral("mine"));
+        bool found = false;
+        QVERIFY(window.Store()->UpdateAccount(QStringLiteral("http://a.example"),
+                                              QStringLiteral("me"), QString(), &found, &error));
+        QVERIFY(found);
+    }
+    QVERIFY(ReadFile(folders.DataFile(QStringLiteral("article.dat"))).contains("mine"));
+    QVERIFY(QFileInfo::exists(folders.DataFile(QStringLiteral("DB/directory.db"))));
+    QCOMPARE(tree(), shipped);
+    TfrmMain again(folders);
+    QCOMPARE(again.Components().edtTitle->text(), QStringLiteral("mine"));
+    QCOMPARE(again.Store()->DirectoryRow(QStringLiteral("http://a.example")).Row.accemail,
+             QStringLiteral("me"));
 }
 
 int main(int argc, char** argv) {

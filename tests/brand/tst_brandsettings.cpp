@@ -97,6 +97,7 @@ private Q_SLOTS:
     void stalePlainCopyIsRemoved();
     void lastNewsId_data();
     void lastNewsId();
+    void lastNewsIdApartFromInstallation();
     void saveLeavesUntrustedFileAlone_data();
     void saveLeavesUntrustedFileAlone();
     void skinAndIcon();
@@ -390,6 +391,30 @@ void TestBrandSettings::lastNewsId() {
     QVERIFY(ReadFile(path).left(8) != oldBytes.left(8)); // a fresh salt
     QCOMPARE(ReadLastNewsId(dir.path(), Pass), readBack);
     QCOMPARE(Listing(dir.path()), QStringList{"dbsettings.dat"});
+}
+
+// The installation's dbsettings.dat is only read; the id the user has seen goes to the data
+// folder and wins from then on.
+void TestBrandSettings::lastNewsIdApartFromInstallation() {
+    QTemporaryDir installation;
+    QTemporaryDir data;
+    TInstallationFolders folders = TInstallationFolders::Portable(installation.path());
+    folders.Data = data.path() + "/";
+    QCOMPARE(ReadLastNewsId(folders, Pass), QString());
+    QVERIFY(!SaveLastNewsId(folders, Pass, "9").Written);
+    QCOMPARE(Listing(data.path()), QStringList());
+
+    const QString path = installation.filePath("dbsettings.dat");
+    QVERIFY(EncryptSettingsData(Tag("LastNewsId", "5").toLatin1(), path, Pass).isEmpty());
+    const QByteArray shipped = ReadFile(path);
+    QCOMPARE(ReadLastNewsId(folders, Pass), QStringLiteral("5"));
+    const TLastNewsIdSave saved = SaveLastNewsId(folders, Pass, "9");
+    QVERIFY2(saved.Written, qPrintable(saved.Error));
+    QCOMPARE(ReadLastNewsId(folders, Pass), QStringLiteral("9"));
+    QCOMPARE(ReadFile(path), shipped);
+    QCOMPARE(Listing(data.path()), QStringList{"lastnews.dat"});
+    QCOMPARE(ReadFile(data.filePath("lastnews.dat")),
+             QByteArray("<%%LastNewsId%%>9<%%/LastNewsId%%>\r\n"));
 }
 
 void TestBrandSettings::saveLeavesUntrustedFileAlone_data() {

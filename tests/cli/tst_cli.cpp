@@ -165,10 +165,11 @@ void TestCli::usageErrors() {
 void TestCli::defaultInstallation_data() {
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("filesFolder");
+    QTest::addColumn<bool>("dataApart"); // written to $XDG_DATA_HOME/inkrider
     QTest::newRow("portable") << "inkrider"
-                              << "inkrider";
+                              << "inkrider" << false;
     QTest::newRow("installed") << "usr/bin"
-                               << "usr/share/inkrider";
+                               << "usr/share/inkrider" << true;
 }
 
 // Without --folder every verb works on the installation the program belongs to, wherever the
@@ -176,6 +177,7 @@ void TestCli::defaultInstallation_data() {
 void TestCli::defaultInstallation() {
     QFETCH(QString, programFolder);
     QFETCH(QString, filesFolder);
+    QFETCH(bool, dataApart);
     QTemporaryDir root;
     QTemporaryDir elsewhere;
     QTemporaryDir dataHome;
@@ -190,6 +192,10 @@ void TestCli::defaultInstallation() {
     TCliRun run = RunCli({"check-scripts"}, program, elsewhere.path(), dataHome.path());
     QVERIFY2(run.ExitCode == 0, qPrintable(run.Out + run.Err));
     QVERIFY(run.Out.startsWith("No faults in "));
+    // The database made from the seed: beside it, or the user's copy in the data folder.
+    const QString made = "/DB/directory.db";
+    QCOMPARE(QFileInfo::exists(root.filePath(filesFolder) + made), !dataApart);
+    QCOMPARE(QFileInfo::exists(dataHome.filePath("inkrider") + made), dataApart);
 
     run = RunCli({"brand", "check"}, program, elsewhere.path(), dataHome.path());
     QCOMPARE(run.ExitCode, 1);

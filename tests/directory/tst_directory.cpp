@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,6 +25,34 @@ const QStringList SampleRows = {
 
 QStringList FolderEntries(const QString& path) {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// An installation's tables as a database file or as the seed it is made from.
+QString MakeInstallation(const QString& kind, const QString& folder, const QStringList& rows) {
+    QFile::remove(folder + QStringLiteral("/DB/directory.db"));
+    if (kind == QLatin1String("database"))
+        return MakeDirectoryDatabase(folder, rows);
+    QStringList statements;
+    for (const char* statement : DirectorySchema)
+        statements << QString::fromLatin1(statement);
+    statements << rows;
+    QDir().mkpath(folder + QStringLiteral("/DB"));
+    QFile seed(folder + QStringLiteral("/DB/directory.sql"));
+    if (!seed.open(QIODevice::WriteOnly) ||
+        seed.write((statements.join(QStringLiteral(";\n")) + QStringLiteral(";\n")).toUtf8()) < 0)
+        return seed.errorString();
+    return {};
+}
+
+// Every file of a folder tree with its bytes, to show that nothing in it changed.
+QMap<QString, QByteArray> TreeSnapshot(const QString& root) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), ReadFileBytes(path));
+    }
+    return files;
 }
 } // namespace
 
@@ -61,6 +90,11 @@ private Q_SLOTS:
     void createsFromSeed();
     void badSeedLeavesNoDatabase_data();
     void badSeedLeavesNoDatabase();
+
+    void separateInstallation_data();
+    void separateInstallation();
+    void installationUpdate_data();
+    void installationUpdate();
 
 private:
     std::unique_ptr<QTemporaryDir> FConfig;
@@ -426,14 +460,18 @@ void TestDirectory::twoStoresOnOneFile() {
 void TestDirectory::openFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("not a database") << "garbage"
-                                    << "Cannot read";
-    QTest::newRow("a folder") << "folder"
-                              << "not a file";
-    QTest::newRow("no scripts table") << "noscripts"
-                                      << "no table scripts";
-    QTest::newRow("column missing") << "nocolumn"
-                                    << "no column accpassword";
+    QTest::addColumn<bool>("separate"); // the user's data apart from the installation
+    for (const bool separate : {false, true}) {
+        const char* apart = separate ? ", data apart" : "";
+        QTest::addRow("not a database%s", apart) << "garbage"
+                                                 << "Cannot read" << separate;
+        QTest::addRow("a folder%s", apart) << "folder"
+                                           << "not a file" << separate;
+        QTest::addRow("no scripts table%s", apart) << "noscripts"
+                                                   << "no table scripts" << separate;
+        QTest::addRow("column missing%s", apart) << "nocolumn"
+                                                 << "no column accpassword" << separate;
+    }
 }
 
 void TestDirectory::openFailures() {
@@ -458,8 +496,13 @@ void TestDirectory::openFailures() {
                      false),
                  QString());
     }
+    QFETCH(bool, separate);
+    TInstallationFolders folders = TInstallationFolders::Portable(Folder());
+    QTemporaryDir data;
+    if (separate)
+        folders.Data = data.path() + QStringLiteral("/");
     QString error;
-    QVERIFY(!TDirectoryStore::Open(Folder(), &error));
+    QVERIFY(!TDirectoryStore::Open(folders, &error));
     QVERIFY2(error.contains(expected), qPrintable(error));
     QVERIFY(error.contains(dbPath));
 }
@@ -542,6 +585,98 @@ void TestDirectory::badSeedLeavesNoDatabase() {
     QVERIFY2(error.contains(expected), qPrintable(error));
     QCOMPARE(FolderEntries(Folder() + QStringLiteral("/DB")),
              QStringList{QStringLiteral("directory.sql")});
+}
+
+void TestDirectory::separateInstallation_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("database") << "database";
+    QTest::newRow("seed") << "seed";
+}
+
+// The installation's files are read and never written; the user's logins go to the data folder.
+void TestDirectory::separateInstallation() {
+    QFETCH(QString, kind);
+    const QString installation = Folder() + QStringLiteral("/share/inkrider");
+    QVERIFY2(MakeInstallation(kind, installation, SampleRows).isEmpty(), "installation");
+    const QMap<QString, QByteArray> before = TreeSnapshot(installation);
+    TInstallationFolders folders = TInstallationFolders::Portable(installation);
+    folders.Data = Folder() + QStringLiteral("/data/inkrider/");
+
+    QString error;
+    auto store = TDirectoryStore::Open(folders, &error);
+    QVERIFY2(store, qPrintable(error));
+    QCOMPARE(*store->DirectoryUrls(&error),
+             (QStringList{"http://b.example", "http://a.example", "http://c.example",
+                          "http://q.example/?a='1'"}));
+    QCOMPARE(store->DirectoryRow(QStringLiteral("http://b.example")).Row.accpassword,
+             QStringLiteral("clearpw"));
+    QVERIFY(!store->DirectoryRow(QStringLiteral("http://a.example")).Found); // no script S9
+    bool found = false;
+    QVERIFY2(store->UpdateAccount(QStringLiteral("http://b.example"), QStringLiteral("new@x"),
+                                  QStringLiteral("newpw"), &found, &error),
+             qPrintable(error));
+    QVERIFY(found);
+    store.reset();
+
+    store = TDirectoryStore::Open(folders, &error);
+    QVERIFY2(store, qPrintable(error));
+    const TDirectoryRowResult row = store->DirectoryRow(QStringLiteral("http://b.example"));
+    QVERIFY(row.Found);
+    QCOMPARE(row.Row.accemail, QStringLiteral("new@x"));
+    QCOMPARE(UnprotectPassword(row.Row.accpassword), QStringLiteral("newpw"));
+    QCOMPARE(row.Row.scrlogfields, QStringLiteral("user=%accemail%"));
+    QCOMPARE(ReadAccountColumn(folders.Data, QStringLiteral("http://b.example"),
+                               QStringLiteral("accemail")),
+             QStringLiteral("new@x"));
+    QCOMPARE(TreeSnapshot(installation), before);
+}
+
+void TestDirectory::installationUpdate_data() {
+    separateInstallation_data();
+}
+
+// A new version of the installation brings its scripts, directories and order; the logins the
+// user saved stay.
+void TestDirectory::installationUpdate() {
+    QFETCH(QString, kind);
+    const QString installation = Folder() + QStringLiteral("/share/inkrider");
+    QVERIFY2(MakeInstallation(kind, installation, SampleRows).isEmpty(), "installation");
+    TInstallationFolders folders = TInstallationFolders::Portable(installation);
+    folders.Data = Folder() + QStringLiteral("/data/inkrider/");
+    QString error;
+    bool found = false;
+    {
+        auto store = TDirectoryStore::Open(folders, &error);
+        QVERIFY2(store, qPrintable(error));
+        QVERIFY(store->UpdateAccount(QStringLiteral("http://c.example"), QStringLiteral("mine"),
+                                     QString(), &found, &error));
+    }
+    const QStringList updated = {
+        QStringLiteral("INSERT INTO scripts VALUES ('S1', 'login=%accemail%', "
+                       "'flgurlweblog\u00ac/signin', '', '', '')"),
+        QStringLiteral("INSERT INTO scripts VALUES ('S2', 'name=%accemail%', '', '', '', '')"),
+        QStringLiteral("INSERT INTO accounts VALUES ('0', 'http://c.example', '', '', 'S1')"),
+        QStringLiteral("INSERT INTO accounts VALUES ('1', 'http://b.example', '', '', 'S2')"),
+        QStringLiteral("INSERT INTO accounts VALUES ('5', 'http://d.example', 'd@x', '', 'S1')"),
+    };
+    QVERIFY2(MakeInstallation(kind, installation, updated).isEmpty(), "update");
+
+    auto store = TDirectoryStore::Open(folders, &error);
+    QVERIFY2(store, qPrintable(error));
+    // Directories the update no longer lists keep their place and login in the user's copy.
+    QCOMPARE(*store->DirectoryUrls(&error),
+             (QStringList{"http://c.example", "http://b.example", "http://a.example",
+                          "http://q.example/?a='1'", "http://d.example"}));
+    const TDirectoryRowResult c = store->DirectoryRow(QStringLiteral("http://c.example"));
+    QCOMPARE(c.Row.accemail, QStringLiteral("mine"));
+    QCOMPARE(c.Row.scrlogfields, QStringLiteral("login=%accemail%"));
+    QCOMPARE(c.Row.scrlogflags, QString::fromUtf8("flgurlweblog\u00ac/signin"));
+    const TDirectoryRowResult b = store->DirectoryRow(QStringLiteral("http://b.example"));
+    QCOMPARE(b.Row.accemail, QStringLiteral("b@x"));
+    QCOMPARE(b.Row.scrcode, QStringLiteral("S2"));
+    QCOMPARE(b.Row.scrlogfields, QStringLiteral("name=%accemail%"));
+    QCOMPARE(store->DirectoryRow(QStringLiteral("http://d.example")).Row.accemail,
+             QStringLiteral("d@x"));
 }
 
 INKRIDER_TEST_MAIN(TestDirectory, QCoreApplication)

@@ -68,7 +68,8 @@ QString DescribePicture(const QString& folder, int number, const QString& entry)
         .arg(format == "gif" ? QStringLiteral(", animated") : QString());
 }
 
-int Check(const QString& folder, const QString& passPhrase) {
+int Check(const TInstallationFolders& folders, const QString& passPhrase) {
+    const QString& folder = folders.Installation;
     QTextStream out(stdout);
     const QString path = InFolder(folder, QString::fromLatin1(BrandSettingsFileName));
     if (!QFileInfo(path).isFile()) {
@@ -109,8 +110,7 @@ int Check(const QString& folder, const QString& passPhrase) {
         else if (IsEntry(read.Tag, "Link"))
             links << read.Value;
     }
-    TaggedTextReader newsReader(document);
-    out << "  LastNewsId: " << newsReader.ExtractTaggedValue(QStringLiteral("LastNewsId")) << "\n";
+    out << "  LastNewsId: " << ReadLastNewsId(folders, passPhrase) << "\n";
 
     const TBrandSettings& s = load.Settings;
     const TBrandWindowChanges& w = load.Window;
@@ -183,7 +183,7 @@ int RunBrand(const TCliInvocation& cli) {
     if (action == QLatin1String("decrypt") && args.size() == 2)
         return Decrypt(passPhrase, args.at(0), args.at(1));
     if (action == QLatin1String("check") && args.isEmpty())
-        return Check(folder, passPhrase);
+        return Check(cli.Folders(), passPhrase);
     return cli.UsageError(action.isEmpty()
                               ? QStringLiteral("missing action")
                               : QStringLiteral("bad arguments for \"%1\"").arg(action));

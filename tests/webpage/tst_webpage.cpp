@@ -103,6 +103,7 @@ class TestWebPage : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
     void markupAndSnapshot();
     void navigationEvents();
@@ -155,6 +156,13 @@ void TestWebPage::initTestCase() {
 
 void TestWebPage::init() {
     FServer->ClearRequests();
+}
+
+void TestWebPage::cleanup() {
+    // A test may end as soon as the server has a form it sent, with the answer page still on
+    // its way; left alone, it would commit over the next test's page. Let it arrive first.
+    QWebEnginePage* page = FPage->View()->page();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 10000);
 }
 
 void TestWebPage::cleanupTestCase() {

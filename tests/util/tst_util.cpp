@@ -1,4 +1,5 @@
 // Text helpers, the tagged text format, Windows-1252, document files and the INI reader.
+#include "Captions.h"
 #include "DefaultBrowser.h"
 #include "Delay.h"
 #include "DocumentText.h"
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void iniFileAndInstallationSettings();
     void installationFolders_data();
     void installationFolders();
+    void captions_data();
+    void captions();
 };
 
 // Each row: document, tag names to read in order (comma-separated), expected values ("|"-joined).
@@ -304,6 +307,28 @@ void TestUtil::installationFolders() {
     QCOMPARE(folders.Separate(), data != installation);
     QCOMPARE(folders.DataFile("article.dat"), rootPath + data + "/article.dat");
     QCOMPARE(folders.InstallationFile("DB"), rootPath + installation + "/DB");
+}
+
+// Each row: a caption with mnemonic marks and what it reads.
+void TestUtil::captions_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("first letter") << "&Submit" << "Submit";
+    QTest::newRow("inner letter") << "S&top" << "Stop";
+    QTest::newRow("doubled ampersand") << "Tips && tricks" << "Tips & tricks";
+    QTest::newRow("mark before a doubled one") << "&A && B" << "A & B";
+    QTest::newRow("lone ampersand at the end") << "Save&" << "Save";
+    QTest::newRow("no marks") << "Make Money" << "Make Money";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestUtil::captions() {
+    QFETCH(QString, caption);
+    QFETCH(QString, plain);
+    QCOMPARE(PlainCaption(caption), plain);
+    // A text from outside, made literal, reads back as itself.
+    QCOMPARE(PlainCaption(LiteralCaption(plain)), plain);
+    QCOMPARE(PlainCaption(LiteralCaption(caption)), caption);
 }
 
 INKRIDER_TEST_MAIN(TestUtil, QGuiApplication)

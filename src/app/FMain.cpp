@@ -1,13 +1,15 @@
 // The main window's start-up, show, close and tray steps and the shell's handlers.
 #include "FMain.h"
 
+#include "Accessibility.h"
 #include "ArticleFile.h"
 #include "BannerPicture.h"
+#include "Captions.h"
 #include "DefaultBrowser.h"
 #include "DirectoryStore.h"
 #include "MessageBox.h"
-#include "SubmitEngine.h"
 #include "PublisherServices.h"
+#include "SubmitEngine.h"
 #include "WebPage.h"
 
 #include <QAction>
@@ -21,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
@@ -36,12 +37,10 @@ TfrmMain::TfrmMain(const QString& folder, QWidget* parent)
 TfrmMain::TfrmMain(const TInstallationFolders& folders, QWidget* parent)
     : QWidget(parent), FFolders(folders),
       FInstallation(LoadInstallationSettings(folders.Installation)) {
+    // The program installs it before its application object; other hosts get it here.
+    InstallAccessibility();
     BuildComponents();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    RestoreWindowState();
     FormCreate();
 }
 
@@ -69,6 +68,7 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     connect(FC.ShowApplication1, &QAction::triggered, this, &TfrmMain::ShowApplication1Click);
     connect(FC.Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
+    BuildShortcuts();
     if (FC.bsTrayIcon1)
         connect(FC.bsTrayIcon1, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
@@ -169,9 +169,11 @@ TStepResult TfrmMain::ApplyBrand(const TWindowBrand& brand) {
             FC.bsTrayIcon1->setToolTip(brand.Caption);
     }
     FC.btnNews->setVisible(brand.NewsButtonVisible);
-    FC.btnMakeMoney->setText(brand.MakeMoneyCaption.isEmpty() ? QStringLiteral("Make Money")
-                                                              : brand.MakeMoneyCaption);
-    FC.btnMakeMoney->setAccessibleName(FC.btnMakeMoney->text());
+    // A brand's caption is shown as written: an "&" in it marks no mnemonic.
+    FC.btnMakeMoney->setText(brand.MakeMoneyCaption.isEmpty()
+                                 ? MakeMoneyCaption()
+                                 : LiteralCaption(brand.MakeMoneyCaption));
+    FC.btnMakeMoney->setAccessibleName(PlainCaption(FC.btnMakeMoney->text()));
     FAffiliateURL = brand.AffiliateURL;
     FAppHelpURL = brand.AppHelpURL;
     FWelcomeText = brand.WelcomeText;
@@ -198,6 +200,10 @@ TStepResult TfrmMain::ApplyBrand(const TWindowBrand& brand) {
         }
     }
     return banner;
+}
+
+QString TfrmMain::MakeMoneyCaption() {
+    return tr("&Make Money");
 }
 
 TStepResult TfrmMain::LoadBanner(const TWindowBrand& brand) {
@@ -331,6 +337,7 @@ void TfrmMain::FormClose() {
     FClosing = true;
     // First, so a handler waiting inside a run notices as soon as it resumes.
     RequestStop();
+    SaveWindowState();
     if (Hooks.DisconnectHttp)
         Hooks.DisconnectHttp();
     if (FC.bsTrayIcon1)
@@ -381,6 +388,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (PressFocusedButton(watched, event))
+        return true;
     if (watched == FC.panBanner && event->type() == QEvent::Resize)
         CenterBanner();
     else if (event->type() == QEvent::MouseButtonRelease &&

@@ -28,13 +28,16 @@ class TPublisherServices;
 
 // Calls into modules that plug into the window after it is built.
 struct TMainHooks {
-    std::function<void()> DisconnectHttp;          // closing: end any HTTP request at once
-    std::function<void()> StartupCheck;            // Timer1: news check, then silent update check
+    std::function<void()> DisconnectHttp; // closing: end any HTTP request at once
+    std::function<void()> StartupCheck;   // Timer1: news check, then silent update check
 };
 
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
+    // The client area the window asks for when the screen has room for it.
+    static constexpr QSize DesignSize = QSize(990, 683);
+
     // folders: where the installation's files are read and where the window writes.
     explicit TfrmMain(const TInstallationFolders& folders, QWidget* parent = nullptr);
     // A portable installation in folder.
@@ -116,6 +119,11 @@ public:
     // Appends one run log line in its kind's colour and keeps the newest line in view.
     void WriteLogLine(const QString& kind, const QString& line);
 
+    // Window geometry and splitter positions, from and to the user's settings
+    // (FMainDesktop.cpp); restoring places the window inside the screen.
+    void RestoreWindowState();
+    void SaveWindowState();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -139,8 +147,14 @@ private:
     void BuildTimers();
     void BuildTray();
     void ConnectHandlers();
+    // Keyboard and assistive technology (FMainDesktop.cpp).
+    void BuildShortcuts();
+    bool PressFocusedButton(QObject* watched, QEvent* event);
+    static void ShowStatusText(QLabel* label, const QString& text);
 
     TStepResult LoadBanner(const TWindowBrand& brand);
+    // btnMakeMoney's own caption, until a brand names another.
+    static QString MakeMoneyCaption();
     void SetLink(QLabel* label, const QString& caption, const QString& url);
     void OpenLink(const QString& url);
     void MinimiseToTray();

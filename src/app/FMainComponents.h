@@ -12,6 +12,7 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QStatusBar;
@@ -32,6 +33,9 @@ struct TMainComponents {
     QTextBrowser* prfWelcome = nullptr;
     QPushButton* bsSkinButton1 = nullptr;
     QWidget* stsMain = nullptr;
+    // The main page's content, scrolled when the window is smaller than it.
+    QScrollArea* scbMain = nullptr;
+    QWidget* panMain = nullptr;
 
     // Tool bar.
     QPushButton* btnSubmit = nullptr;

@@ -1,13 +1,15 @@
 // The main window's components: what they are, where they sit and how big they are.
-#include "AnchorLayout.h"
 #include "ArticleFields.h"
+#include "Captions.h"
 #include "FMain.h"
+#include "FontBoundMinimum.h"
 #include "Glyphs.h"
 #include "MessageBox.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -34,8 +37,12 @@ static void RegisterResources() {
 }
 
 namespace {
-// The article group as designed; its fields follow its edges from here.
+// The article group as designed, and the designed sizes of its fixed parts.
 constexpr QSize ArticleDesignSize(685, 395);
+constexpr int AuthorWidth = 243;
+constexpr int CategoryWidth = 318;
+constexpr int SummaryHeight = 57;
+constexpr int ResourceBoxHeight = 52;
 constexpr int DirectoryGroupWidth = 288;
 constexpr int LogGroupHeight = 87;
 
@@ -52,8 +59,9 @@ template <typename T> T* Named(T* widget, const char* name, const QString& acces
     return widget;
 }
 
+// caption may mark a mnemonic letter with "&"; assistive tools read it without.
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
-    return Named(new QPushButton(caption, parent), name, caption);
+    return Named(new QPushButton(caption, parent), name, PlainCaption(caption));
 }
 
 QToolButton* PictureButton(const char* name, const QString& hint, const QIcon& icon,
@@ -78,7 +86,7 @@ void TfrmMain::BuildComponents() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Inkrider"));
     setWindowIcon(AppGlyph());
-    resize(990, 683);
+    resize(DesignSize);
     // The form was designed for a small face; its fixed places assume it.
     QFont face = font();
     face.setPointSize(8);
@@ -114,8 +122,7 @@ QWidget* TfrmMain::BuildWelcomePage() {
     FC.prfWelcome->setOpenExternalLinks(false);
     layout->addWidget(FC.prfWelcome, 1);
     FC.bsSkinButton1 =
-        Button("bsSkinButton1", QStringLiteral("Thanks, just show me the main application"),
-               FC.stsWelcome);
+        Button("bsSkinButton1", tr("Thanks, just show me the main application"), FC.stsWelcome);
     FC.bsSkinButton1->setDefault(true);
     FC.bsSkinButton1->setAutoDefault(true);
     layout->addWidget(FC.bsSkinButton1, 0, Qt::AlignHCenter);
@@ -125,13 +132,24 @@ QWidget* TfrmMain::BuildWelcomePage() {
 QWidget* TfrmMain::BuildMainPage() {
     FC.stsMain = Named(new QWidget(this), "stsMain");
     FC.stsMain->setAttribute(Qt::WA_StyledBackground);
-    auto* layout = new QVBoxLayout(FC.stsMain);
+    auto* page = new QVBoxLayout(FC.stsMain);
+    page->setContentsMargins(0, 0, 0, 0);
+    // Below the page's smallest size (a small screen, a large scaling) the page scrolls
+    // instead of squeezing its fields, so the window itself fits any screen.
+    FC.scbMain = Named(new QScrollArea(FC.stsMain), "scbMain");
+    FC.scbMain->setWidgetResizable(true);
+    FC.scbMain->setFrameShape(QFrame::NoFrame);
+    FC.panMain = Named(new QWidget(FC.scbMain), "panMain");
+    FC.panMain->setAttribute(Qt::WA_StyledBackground);
+    page->addWidget(FC.scbMain);
+
+    auto* layout = new QVBoxLayout(FC.panMain);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->setSpacing(4);
     layout->addWidget(BuildToolBar());
     layout->addWidget(BuildBanner());
 
-    FC.splDirectories = Named(new QSplitter(Qt::Horizontal, FC.stsMain), "splDirectories");
+    FC.splDirectories = Named(new QSplitter(Qt::Horizontal, FC.panMain), "splDirectories");
     FC.splDirectories->addWidget(BuildArticleGroup());
     FC.splDirectories->addWidget(BuildDirectoryGroup());
     FC.splDirectories->setStretchFactor(0, 1);
@@ -139,7 +157,7 @@ QWidget* TfrmMain::BuildMainPage() {
     FC.splDirectories->setChildrenCollapsible(false);
     FC.splDirectories->setSizes({ArticleDesignSize.width(), DirectoryGroupWidth});
 
-    FC.splLog = Named(new QSplitter(Qt::Vertical, FC.stsMain), "splLog");
+    FC.splLog = Named(new QSplitter(Qt::Vertical, FC.panMain), "splLog");
     FC.splLog->addWidget(FC.splDirectories);
     FC.splLog->addWidget(BuildLogGroup());
     FC.splLog->setStretchFactor(0, 1);
@@ -149,25 +167,26 @@ QWidget* TfrmMain::BuildMainPage() {
     layout->addWidget(FC.splLog, 1);
 
     layout->addWidget(BuildLinkPanel());
+    FC.scbMain->setWidget(FC.panMain);
     return FC.stsMain;
 }
 
 QWidget* TfrmMain::BuildToolBar() {
-    auto* bar = Named(new QWidget(FC.stsMain), "tlbMain");
+    auto* bar = Named(new QWidget(FC.panMain), "tlbMain");
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    FC.btnSubmit = Button("btnSubmit", QStringLiteral("Submit"), bar);
-    FC.btnStop = Button("btnStop", QStringLiteral("Stop"), bar);
-    FC.btnMakeMoney = Button("btnMakeMoney", QStringLiteral("Make Money"), bar);
-    FC.btnAbout = Button("btnAbout", QStringLiteral("About"), bar);
+    FC.btnSubmit = Button("btnSubmit", tr("&Submit"), bar);
+    FC.btnStop = Button("btnStop", tr("S&top"), bar);
+    FC.btnMakeMoney = Button("btnMakeMoney", MakeMoneyCaption(), bar);
+    FC.btnAbout = Button("btnAbout", tr("&About"), bar);
     for (QPushButton* button : {FC.btnSubmit, FC.btnStop, FC.btnMakeMoney, FC.btnAbout}) {
         button->setMinimumWidth(96);
         layout->addWidget(button);
     }
     layout->addStretch(1);
-    FC.btnNews = PictureButton("btnNews", QStringLiteral("Check News"), NewsGlyph(), bar);
-    FC.btnUpdate = PictureButton("btnUpdate", QStringLiteral("Check Updates"), UpdateGlyph(), bar);
-    FC.btnHelp = PictureButton("btnHelp", QStringLiteral("Help"), HelpGlyph(), bar);
+    FC.btnNews = PictureButton("btnNews", tr("Check News"), NewsGlyph(), bar);
+    FC.btnUpdate = PictureButton("btnUpdate", tr("Check Updates"), UpdateGlyph(), bar);
+    FC.btnHelp = PictureButton("btnHelp", tr("Help"), HelpGlyph(), bar);
     layout->addWidget(FC.btnNews);
     layout->addWidget(FC.btnUpdate);
     layout->addWidget(FC.btnHelp);
@@ -176,7 +195,7 @@ QWidget* TfrmMain::BuildToolBar() {
 
 QWidget* TfrmMain::BuildBanner() {
     // No layout: the pictures are centred by hand, and may stand out past the edges.
-    FC.panBanner = Named(new QWidget(FC.stsMain), "panBanner");
+    FC.panBanner = Named(new QWidget(FC.panMain), "panBanner");
     FC.panBanner->setFixedHeight(65);
     FC.panBanner->setAttribute(Qt::WA_StyledBackground);
     FC.panBanner->installEventFilter(this);
@@ -190,20 +209,19 @@ QWidget* TfrmMain::BuildBanner() {
 }
 
 QWidget* TfrmMain::BuildDirectoryGroup() {
-    FC.grpDirectories = Named(new QGroupBox(QStringLiteral("Top Article Directories"), FC.stsMain),
-                              "grpDirectories");
+    FC.grpDirectories =
+        Named(new QGroupBox(tr("Top Article Directories"), FC.panMain), "grpDirectories");
     FC.grpDirectories->setMinimumWidth(200);
     auto* layout = new QVBoxLayout(FC.grpDirectories);
-    FC.lbxDirectories = Named(new QListWidget(FC.grpDirectories), "lbxDirectories",
-                              QStringLiteral("Top Article Directories"));
+    FC.lbxDirectories =
+        Named(new QListWidget(FC.grpDirectories), "lbxDirectories", tr("Top Article Directories"));
     FC.lbxDirectories->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FC.lbxDirectories->setSortingEnabled(false);
     layout->addWidget(FC.lbxDirectories, 1);
     auto* buttons = new QHBoxLayout;
-    FC.btnSelectAll = Button("btnSelectAll", QStringLiteral("Select All"), FC.grpDirectories);
-    FC.btnClear = Button("btnClear", QStringLiteral("Clear Selection"), FC.grpDirectories);
-    FC.btnEditAccounts =
-        Button("btnEditAccounts", QStringLiteral("Edit Accounts"), FC.grpDirectories);
+    FC.btnSelectAll = Button("btnSelectAll", tr("Select A&ll"), FC.grpDirectories);
+    FC.btnClear = Button("btnClear", tr("&Clear Selection"), FC.grpDirectories);
+    FC.btnEditAccounts = Button("btnEditAccounts", tr("&Edit Accounts"), FC.grpDirectories);
     for (QPushButton* button : {FC.btnSelectAll, FC.btnClear, FC.btnEditAccounts})
         buttons->addWidget(button);
     layout->addLayout(buttons);
@@ -211,56 +229,79 @@ QWidget* TfrmMain::BuildDirectoryGroup() {
 }
 
 QWidget* TfrmMain::BuildArticleGroup() {
-    FC.grpArticle =
-        Named(new QGroupBox(QStringLiteral("Article Details"), FC.stsMain), "grpArticle");
+    FC.grpArticle = Named(new QGroupBox(tr("Article Details"), FC.panMain), "grpArticle");
     QGroupBox* group = FC.grpArticle;
-    auto* layout = new TAnchorLayout(group, ArticleDesignSize);
-    const int stretch = akLeft | akTop | akRight;
 
-    auto label = [&](const char* name, const QString& caption, QWidget* buddy, QRect rect,
-                     int anchors = akLeft | akTop) {
-        auto* l = Named(new QLabel(caption, group), name);
-        l->setBuddy(buddy);
-        layout->Place(l, rect, anchors);
-    };
-    auto edit = [&](const char* name, const QString& caption) {
+    // A dozen characters at the least; Author keeps its designed width.
+    auto edit = [&](const char* name, const QString& caption, int fixedWidth = 0) {
         auto* e = Named(new QLineEdit(group), name, caption);
+        new TFontBoundMinimum(e, {.Chars = 12, .Extra = 8, .FixedWidth = fixedWidth});
         return e;
     };
-
-    FC.edtTitle = edit("edtTitle", QStringLiteral("ArticleTitle:"));
-    FC.edtKeywords = edit("edtKeywords", QStringLiteral("Keywords:"));
-    FC.edtAuthor = edit("edtAuthor", QStringLiteral("Author:"));
-    FC.edtURL = edit("edtURL", QStringLiteral("URL:"));
-    FC.edtEmail = edit("edtEmail", QStringLiteral("Email:"));
-    FC.cbxCategory = Named(new QComboBox(group), "cbxCategory", QStringLiteral("Category:"));
+    FC.edtTitle = edit("edtTitle", tr("ArticleTitle:"));
+    FC.edtKeywords = edit("edtKeywords", tr("Keywords:"));
+    FC.edtAuthor = edit("edtAuthor", tr("Author:"), AuthorWidth);
+    FC.edtURL = edit("edtURL", tr("URL:"));
+    FC.edtEmail = edit("edtEmail", tr("Email:"));
+    FC.cbxCategory = Named(new QComboBox(group), "cbxCategory", tr("Category:"));
     FC.cbxCategory->setEditable(false);
     FC.cbxCategory->setMaxVisibleItems(8);
     FC.cbxCategory->addItems(ArticleCategories());
     FC.cbxCategory->setCurrentIndex(0);
-    FC.memSummary = Memo("memSummary", QStringLiteral("Summary:"), group);
-    FC.memBody = Memo("memBody", QStringLiteral("Body:"), group);
-    FC.memResourceBox = Memo("memResourceBox", QStringLiteral("Resource Box:"), group);
+    FC.memSummary = Memo("memSummary", tr("Summary:"), group);
+    FC.memBody = Memo("memBody", tr("Body:"), group);
+    FC.memResourceBox = Memo("memResourceBox", tr("Resource Box:"), group);
 
-    label("lblTitle", QStringLiteral("ArticleTitle:"), FC.edtTitle, QRect(12, 31, 66, 17));
-    layout->Place(FC.edtTitle, QRect(78, 29, 593, 21), stretch);
-    label("lblKeywords", QStringLiteral("Keywords:"), FC.edtKeywords, QRect(12, 56, 66, 17));
-    layout->Place(FC.edtKeywords, QRect(78, 54, 593, 21), stretch);
-    label("lblAuthor", QStringLiteral("Author:"), FC.edtAuthor, QRect(12, 81, 66, 17));
-    layout->Place(FC.edtAuthor, QRect(78, 79, 243, 21));
-    label("lblEmail", QStringLiteral("Email:"), FC.edtEmail, QRect(340, 82, 44, 17));
-    layout->Place(FC.edtEmail, QRect(384, 79, 289, 21), stretch);
-    label("lblURL", QStringLiteral("URL:"), FC.edtURL, QRect(12, 106, 66, 17));
-    layout->Place(FC.edtURL, QRect(78, 104, 593, 21), stretch);
-    label("lblCategory", QStringLiteral("Category:"), FC.cbxCategory, QRect(12, 131, 66, 17));
-    layout->Place(FC.cbxCategory, QRect(78, 129, 318, 21));
-    label("lblSummary", QStringLiteral("Summary:"), FC.memSummary, QRect(12, 153, 150, 17));
-    layout->Place(FC.memSummary, QRect(11, 170, 662, 57), stretch);
-    label("lblBody", QStringLiteral("Body:"), FC.memBody, QRect(12, 233, 150, 17));
-    layout->Place(FC.memBody, QRect(11, 250, 662, 59), akLeft | akTop | akRight | akBottom);
-    label("lblResourceBox", QStringLiteral("Resource Box:"), FC.memResourceBox,
-          QRect(12, 316, 150, 17), akLeft | akBottom);
-    layout->Place(FC.memResourceBox, QRect(11, 333, 663, 52), akLeft | akRight | akBottom);
+    // Qt's layouts keep every label readable and every field usable at any size the window
+    // or the splitters allow; the designed sizes are what each part asks for.
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(11, 12, 11, 10);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    auto label = [&](const char* name, const QString& caption, QWidget* buddy) {
+        auto* l = Named(new QLabel(caption, group), name);
+        l->setBuddy(buddy);
+        return l;
+    };
+    int row = 0;
+    auto field = [&](const char* name, const QString& caption, QWidget* input) {
+        grid->addWidget(label(name, caption, input), row, 0);
+        grid->addWidget(input, row++, 1);
+    };
+    field("lblTitle", tr("ArticleTitle:"), FC.edtTitle);
+    field("lblKeywords", tr("Keywords:"), FC.edtKeywords);
+
+    // Email takes the rest of Author's row.
+    auto* authorRow = new QHBoxLayout;
+    authorRow->setSpacing(6);
+    authorRow->addWidget(FC.edtAuthor);
+    authorRow->addSpacing(13);
+    authorRow->addWidget(label("lblEmail", tr("Email:"), FC.edtEmail));
+    authorRow->addWidget(FC.edtEmail, 1);
+    grid->addWidget(label("lblAuthor", tr("Author:"), FC.edtAuthor), row, 0);
+    grid->addLayout(authorRow, row++, 1);
+
+    field("lblURL", tr("URL:"), FC.edtURL);
+    // Up to its designed width, never narrower than its longest entry.
+    FC.cbxCategory->setMaximumWidth(CategoryWidth);
+    FC.cbxCategory->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    field("lblCategory", tr("Category:"), FC.cbxCategory);
+
+    // The memos: the body grows with the group, summary and resource box keep their height
+    // while there is room and give way down to a couple of lines when there is none.
+    auto memo = [&](const char* name, const QString& caption, QPlainTextEdit* input, int lines,
+                    int height) {
+        grid->addWidget(label(name, caption, input), row++, 0, 1, 2);
+        new TFontBoundMinimum(input, {.Chars = 20,
+                                      .Lines = lines,
+                                      .Extra = 2 * input->frameWidth() + 8,
+                                      .MaxHeight = height});
+        grid->addWidget(input, row++, 0, 1, 2);
+    };
+    memo("lblSummary", tr("Summary:"), FC.memSummary, 2, SummaryHeight);
+    memo("lblBody", tr("Body:"), FC.memBody, 3, 0);
+    grid->setRowStretch(row - 1, 1);
+    memo("lblResourceBox", tr("Resource Box:"), FC.memResourceBox, 2, ResourceBoxHeight);
 
     // Keyboard order follows the article, not the screen: e-mail comes last.
     QWidget* order[] = {FC.edtTitle, FC.edtKeywords,    FC.edtAuthor,
@@ -272,11 +313,14 @@ QWidget* TfrmMain::BuildArticleGroup() {
 }
 
 QWidget* TfrmMain::BuildLogGroup() {
-    FC.grpLog = Named(new QGroupBox(QStringLiteral("Log"), FC.stsMain), "grpLog");
+    FC.grpLog = Named(new QGroupBox(tr("Log"), FC.panMain), "grpLog");
     auto* layout = new QVBoxLayout(FC.grpLog);
     layout->setContentsMargins(6, 4, 6, 6);
-    FC.rchSubLog = Named(new QTextEdit(FC.grpLog), "rchSubLog", QStringLiteral("Log"));
+    FC.rchSubLog = Named(new QTextEdit(FC.grpLog), "rchSubLog", tr("Log"));
     FC.rchSubLog->setReadOnly(true);
+    // Read-only, yet reachable by keyboard with a caret, so the focus shows and lines can be
+    // selected and copied.
+    FC.rchSubLog->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     FC.rchSubLog->setAcceptRichText(true);
     layout->addWidget(FC.rchSubLog);
     FC.grpLog->setMinimumHeight(60);
@@ -284,7 +328,7 @@ QWidget* TfrmMain::BuildLogGroup() {
 }
 
 QWidget* TfrmMain::BuildLinkPanel() {
-    FC.panLinks = Named(new QWidget(FC.stsMain), "panLinks");
+    FC.panLinks = Named(new QWidget(FC.panMain), "panLinks");
     FC.panLinks->setFixedHeight(36);
     FC.panLinks->setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QHBoxLayout(FC.panLinks);
@@ -346,9 +390,9 @@ void TfrmMain::BuildTimers() {
 }
 
 void TfrmMain::BuildTray() {
-    FC.ShowApplication1 = new QAction(QStringLiteral("Show Application"), this);
+    FC.ShowApplication1 = new QAction(tr("Show Application"), this);
     FC.ShowApplication1->setObjectName(QStringLiteral("ShowApplication1"));
-    FC.Exit1 = new QAction(QStringLiteral("Exit"), this);
+    FC.Exit1 = new QAction(tr("Exit"), this);
     FC.Exit1->setObjectName(QStringLiteral("Exit1"));
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;

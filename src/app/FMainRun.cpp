@@ -32,8 +32,10 @@ TStepResult TfrmMain::CreateSubmitQueue() {
     FC.tmrSubmit = &FEngine->tmrSubmit();
     FC.tmrCancel = &FEngine->tmrCancel();
     connect(FEngine, &TSubmitEngine::LogWritten, this, &TfrmMain::WriteLogLine);
-    connect(FEngine, &TSubmitEngine::QueueTextChanged, FC.panQueue, &QLabel::setText);
-    connect(FEngine, &TSubmitEngine::StatusTextChanged, FC.MainStatusPanel, &QLabel::setText);
+    connect(FEngine, &TSubmitEngine::QueueTextChanged, this,
+            [this](const QString& text) { ShowStatusText(FC.panQueue, text); });
+    connect(FEngine, &TSubmitEngine::StatusTextChanged, this,
+            [this](const QString& text) { ShowStatusText(FC.MainStatusPanel, text); });
     connect(FEngine, &TSubmitEngine::GaugeChanged, FC.MainGauge, &QProgressBar::setValue);
     if (FStopBeforeEngine)
         FEngine->RequestStop();

@@ -1,4 +1,5 @@
 // The program: a QApplication, the main window shown, the event loop until the window closes.
+#include "Accessibility.h"
 #include "FMain.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     std::set_terminate([] { ReportAndEnd("terminate called"); });
     // The embedded browser shares OpenGL contexts with the window; this must precede the app.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    InstallAccessibility();
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Inkrider"));
     const TInstallationFolders folders = TInstallationFolders::ForProgram();

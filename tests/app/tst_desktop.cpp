@@ -1,0 +1,593 @@
+// The main window on the desktop: the article fields at every size and splitter position, where
+// the window opens, what it keeps for the next start, the keyboard, and what assistive tools read.
+#include "Accessibility.h"
+#include "Captions.h"
+#include "DefaultBrowser.h"
+#include "FMain.h"
+#include "MessageBox.h"
+#include "SubmitEngine.h"
+#include "TestEnvironment.h"
+#include "WindowFixture.h"
+#include "WindowPlacement.h"
+#include "WindowState.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QString HelpAddress = QStringLiteral("https://help.example/inkrider");
+const QMargins Frame(4, 36, 4, 4);
+
+struct TField {
+    QLabel* Label;
+    QWidget* Input;
+    bool Above; // the label stands above its input (the memos), not to its left
+};
+
+QList<TField> ArticleFields(const TMainComponents& c) {
+    QList<TField> fields;
+    for (QLabel* label : c.grpArticle->findChildren<QLabel*>())
+        if (label->buddy())
+            fields.append(
+                {label, label->buddy(), qobject_cast<QPlainTextEdit*>(label->buddy()) != nullptr});
+    return fields;
+}
+
+// The smallest width at which a person can still work in the input, in its own font.
+int UsableWidth(const QWidget* input) {
+    const QFontMetrics metrics = input->fontMetrics();
+    if (const auto* combo = qobject_cast<const QComboBox*>(input)) {
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+        return widest;
+    }
+    return metrics.averageCharWidth() * (qobject_cast<const QPlainTextEdit*>(input) ? 20 : 10);
+}
+
+int UsableHeight(const QWidget* input) {
+    const QFontMetrics metrics = input->fontMetrics();
+    return qobject_cast<const QPlainTextEdit*>(input) ? 2 * metrics.lineSpacing()
+                                                      : metrics.height();
+}
+
+QString Describe(const QWidget* widget) {
+    QString text;
+    QDebug(&text) << widget->objectName() << widget->geometry();
+    return text;
+}
+
+// Every article input and its label inside the group, clear of each other and of the group's
+// title, the label readable in full and the input at a usable size.
+void CheckArticleFields(const TMainComponents& c) {
+    const QRect inside = c.grpArticle->contentsRect();
+    const QList<TField> fields = ArticleFields(c);
+    QCOMPARE(fields.size(), 9);
+    QList<QWidget*> all;
+    for (const TField& f : fields) {
+        all << f.Label << f.Input;
+        for (const QWidget* w : {static_cast<QWidget*>(f.Label), f.Input}) {
+            QVERIFY2(w->isVisible(), qPrintable(Describe(w)));
+            QVERIFY2(inside.contains(w->geometry()),
+                     qPrintable(Describe(w) + " outside " + QString::number(inside.width())));
+        }
+        QVERIFY2(f.Label->width() >= f.Label->sizeHint().width(), qPrintable(Describe(f.Label)));
+        QVERIFY2(f.Label->height() >= f.Label->fontMetrics().height(),
+                 qPrintable(Describe(f.Label)));
+        QVERIFY2(f.Input->width() >= UsableWidth(f.Input), qPrintable(Describe(f.Input)));
+        QVERIFY2(f.Input->height() >= UsableHeight(f.Input), qPrintable(Describe(f.Input)));
+        // The label stays with its input: on its row at its left, or just above it.
+        const QRect l = f.Label->geometry();
+        const QRect i = f.Input->geometry();
+        if (f.Above)
+            QVERIFY2(l.bottom() < i.top() && i.top() - l.bottom() < 3 * l.height(),
+                     qPrintable(Describe(f.Label)));
+        else
+            QVERIFY2(l.right() < i.left() && l.center().y() >= i.top() &&
+                         l.center().y() <= i.bottom(),
+                     qPrintable(Describe(f.Label)));
+    }
+    for (qsizetype a = 0; a < all.size(); ++a)
+        for (qsizetype b = a + 1; b < all.size(); ++b)
+            QVERIFY2(!all[a]->geometry().intersects(all[b]->geometry()),
+                     qPrintable(Describe(all[a]) + " overlaps " + Describe(all[b])));
+}
+
+// Drags a splitter so that its second pane asks for size; the splitter keeps both panes at
+// their minimum at least.
+void DragSplitter(QSplitter* splitter, int second) {
+    if (second <= 0)
+        return;
+    const QList<int> sizes = splitter->sizes();
+    const int total = sizes.at(0) + sizes.at(1);
+    splitter->setSizes({std::max(1, total - second), second});
+}
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void articleFieldsStayUsable_data();
+    void articleFieldsStayUsable();
+    void designedSizes();
+    void placeWindow_data();
+    void placeWindow();
+    void restoredOrPlaced_data();
+    void restoredOrPlaced();
+    void opensInsideTheScreen();
+    void keepsGeometryAndSplittersForTheNextStart();
+    void restoresOnlyWhatStillFits_data();
+    void restoresOnlyWhatStillFits();
+    void keyboard_data();
+    void keyboard();
+    void logShowsItsFocus();
+    void statusTextsReachAssistiveTools();
+    void inputsAreLabelled();
+    void onlyShownWindowsAreOffered();
+
+private:
+    std::unique_ptr<QTemporaryDir> FConfig;
+    QTemporaryDir FFolder;
+    QStringList FOpened;
+};
+
+void TestDesktop::init() {
+    // Each test starts as a first start: no window settings kept from another.
+    FConfig = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FConfig->path()));
+    FOpened.clear();
+    TMessageBox::SetScriptForTesting([](TMessageKind, const QString&) { return true; });
+    SetBrowserOpenerForTesting([this](const QString& url) {
+        FOpened.append(url);
+        return true;
+    });
+    QVERIFY(FFolder.isValid());
+    WriteFile(FFolder.filePath(QStringLiteral("DB/directory.sql")), EmptyDatabaseSeed);
+}
+
+void TestDesktop::cleanup() {
+    TMessageBox::SetScriptForTesting({});
+    SetBrowserOpenerForTesting({});
+}
+
+// Each row: the window's size, where the two splitters are dragged (the size the directory
+// group and the log ask for; 0 leaves the splitter alone), and a skin's style sheet.
+void TestDesktop::articleFieldsStayUsable_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("directories");
+    QTest::addColumn<int>("log");
+    QTest::addColumn<QString>("skin");
+    const QString large = QStringLiteral("QWidget { font-size: 14pt; }");
+    const QString huge = QStringLiteral("QWidget { font-size: 20pt; }");
+    QTest::newRow("designed size") << QSize(990, 683) << 0 << 0 << QString();
+    QTest::newRow("tiny window") << QSize(320, 200) << 0 << 0 << QString();
+    QTest::newRow("1024x600 screen") << QSize(1016, 520) << 0 << 0 << QString();
+    QTest::newRow("1280x720 at 1.5x") << QSize(845, 419) << 0 << 0 << QString();
+    QTest::newRow("1920x1080 at 2x") << QSize(920, 500) << 0 << 0 << QString();
+    QTest::newRow("narrow and tall") << QSize(600, 1100) << 0 << 0 << QString();
+    QTest::newRow("wide and short") << QSize(1900, 380) << 0 << 0 << QString();
+    QTest::newRow("large screen") << QSize(2560, 1400) << 0 << 0 << QString();
+    QTest::newRow("directories dragged wide") << QSize(990, 683) << 5000 << 0 << QString();
+    QTest::newRow("directories dragged narrow") << QSize(990, 683) << 1 << 0 << QString();
+    QTest::newRow("log dragged up") << QSize(990, 683) << 0 << 5000 << QString();
+    QTest::newRow("log dragged down") << QSize(990, 683) << 0 << 1 << QString();
+    QTest::newRow("both dragged, small window") << QSize(700, 450) << 5000 << 5000 << QString();
+    QTest::newRow("large font") << QSize(990, 683) << 0 << 0 << large;
+    QTest::newRow("large font, directories wide") << QSize(990, 683) << 5000 << 5000 << large;
+    QTest::newRow("huge font, small window") << QSize(640, 480) << 5000 << 0 << huge;
+}
+
+void TestDesktop::articleFieldsStayUsable() {
+    QFETCH(QSize, size);
+    QFETCH(int, directories);
+    QFETCH(int, log);
+    QFETCH(QString, skin);
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    if (!skin.isEmpty())
+        window.setStyleSheet(skin);
+    window.resize(size);
+    QApplication::processEvents();
+    DragSplitter(c.splDirectories, directories);
+    DragSplitter(c.splLog, log);
+    QApplication::processEvents();
+    CheckArticleFields(c);
+    // The status bar stays in the window, whatever the page needs.
+    QVERIFY(window.rect().contains(c.bsSkinStatusBar1->geometry()));
+}
+
+void TestDesktop::designedSizes() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    window.resize(TfrmMain::DesignSize);
+    QApplication::processEvents();
+    QCOMPARE(c.edtAuthor->width(), 243);
+    QCOMPARE(c.cbxCategory->width(), 318);
+    QCOMPARE(c.memSummary->height(), 57);
+    QCOMPARE(c.memResourceBox->height(), 52);
+
+    // Growing, the wide fields and the memos widen, Author and Category keep their width, the
+    // body takes the height and the resource box stays at the bottom.
+    auto geometries = [&] {
+        QList<QRect> all;
+        for (QWidget* w : {(QWidget*)c.edtTitle, (QWidget*)c.edtKeywords, (QWidget*)c.edtURL,
+                           (QWidget*)c.edtEmail, (QWidget*)c.edtAuthor, (QWidget*)c.cbxCategory,
+                           (QWidget*)c.memSummary, (QWidget*)c.memBody, (QWidget*)c.memResourceBox})
+            all << w->geometry();
+        return all;
+    };
+    const QList<QRect> before = geometries();
+    const int bottomGap = c.grpArticle->height() - c.memResourceBox->geometry().bottom();
+    window.resize(TfrmMain::DesignSize + QSize(200, 100));
+    QApplication::processEvents();
+    const QList<QRect> after = geometries();
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(after[i].width(), before[i].width() + 200);
+    QCOMPARE(after[4].width(), before[4].width());
+    QCOMPARE(after[5].width(), before[5].width());
+    for (int i = 6; i < 9; ++i)
+        QCOMPARE(after[i].width(), before[i].width() + 200);
+    QCOMPARE(after[6].height(), before[6].height());
+    QCOMPARE(after[7].height(), before[7].height() + 100);
+    QCOMPARE(after[8].height(), before[8].height());
+    QCOMPARE(c.grpArticle->height() - c.memResourceBox->geometry().bottom(), bottomGap);
+}
+
+// Each row: a screen's available area (less panels and docks, in the desktop's pixels after
+// scaling), the size the window asks for, its minimum, and where it goes (frame 4/36/4/4).
+void TestDesktop::placeWindow_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("placed");
+    const QSize design(990, 683);
+    const QSize minimum(320, 94);
+    QTest::newRow("1920x1080, panel at the bottom")
+        << QRect(0, 0, 1920, 1040) << design << minimum << QRect(465, 194, 990, 683);
+    QTest::newRow("1024x600, panel at the top")
+        << QRect(0, 27, 1024, 573) << design << minimum << QRect(17, 63, 990, 533);
+    QTest::newRow("1366x768 at 1.25x")
+        << QRect(0, 0, 1093, 590) << design << minimum << QRect(52, 36, 990, 550);
+    QTest::newRow("1280x720 at 1.5x")
+        << QRect(0, 21, 853, 459) << design << minimum << QRect(4, 57, 845, 419);
+    QTest::newRow("1920x1080 at 2x, dock at the left")
+        << QRect(32, 0, 928, 540) << design << minimum << QRect(36, 36, 920, 500);
+    QTest::newRow("screen left of the primary")
+        << QRect(-1280, 100, 1280, 1024) << design << minimum << QRect(-1134, 286, 990, 683);
+    QTest::newRow("smaller than the minimum: title bar stays")
+        << QRect(0, 0, 300, 200) << design << minimum << QRect(4, 36, 320, 160);
+}
+
+void TestDesktop::placeWindow() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, placed);
+    const QRect result = PlaceWindow(available, wanted, minimum, Frame);
+    QCOMPARE(result, placed);
+    // The title bar is always on the screen; the whole frame too when the minimum allows.
+    QVERIFY(available.contains(result.adjusted(0, -Frame.top(), 0, 0).topLeft()));
+    if (minimum.width() + 8 <= available.width() && minimum.height() + 40 <= available.height())
+        QVERIFY(available.contains(result.marginsAdded(Frame)));
+}
+
+// Each row: the rectangle kept from the last session (null: none), the screens' available
+// areas now, and whether it is used (else the window is placed afresh on the first area).
+void TestDesktop::restoredOrPlaced_data() {
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<QList<QRect>>("areas");
+    QTest::addColumn<bool>("used");
+    const QRect primary(0, 0, 1920, 1040);
+    const QRect second(1920, 0, 1280, 1024);
+    QTest::newRow("nothing kept") << QRect() << QList<QRect>{primary} << false;
+    QTest::newRow("inside the screen")
+        << QRect(100, 100, 800, 600) << QList<QRect>{primary} << true;
+    QTest::newRow("on a second screen still there")
+        << QRect(2000, 100, 800, 600) << QList<QRect>{primary, second} << true;
+    QTest::newRow("on a screen that is gone")
+        << QRect(2000, 100, 800, 600) << QList<QRect>{primary} << false;
+    QTest::newRow("larger than the screen now")
+        << QRect(0, 40, 1900, 1000) << QList<QRect>{QRect(0, 0, 1024, 600)} << false;
+    QTest::newRow("title bar above the screen")
+        << QRect(100, 10, 800, 600) << QList<QRect>{primary} << false;
+    QTest::newRow("across two screens")
+        << QRect(1800, 100, 400, 300) << QList<QRect>{primary, second} << false;
+    QTest::newRow("smaller than the minimum")
+        << QRect(100, 100, 200, 50) << QList<QRect>{primary} << false;
+}
+
+void TestDesktop::restoredOrPlaced() {
+    QFETCH(QRect, saved);
+    QFETCH(QList<QRect>, areas);
+    QFETCH(bool, used);
+    const QSize design(990, 683);
+    const QSize minimum(320, 94);
+    const std::optional<QRect> kept = saved.isNull() ? std::nullopt : std::optional(saved);
+    const QRect result = RestoredOrPlaced(kept, areas, areas.first(), design, minimum, Frame);
+    QCOMPARE(result, used ? saved : PlaceWindow(areas.first(), design, minimum, Frame));
+}
+
+void TestDesktop::opensInsideTheScreen() {
+    TfrmMain window(FFolder.path());
+    ShowAndSettle(window);
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY2(available.contains(window.geometry().marginsAdded(AssumedWindowFrame)),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                            .arg(window.x())
+                            .arg(window.y())
+                            .arg(window.width())
+                            .arg(window.height())
+                            .arg(available.width())
+                            .arg(available.height())));
+    QVERIFY(window.width() >= window.minimumSizeHint().width());
+}
+
+void TestDesktop::keepsGeometryAndSplittersForTheNextStart() {
+    QRect geometry;
+    QList<int> directories, log;
+    {
+        TfrmMain window(FFolder.path());
+        const TMainComponents& c = window.Components();
+        ShowAndSettle(window);
+        const QRect available = window.screen()->availableGeometry();
+        window.setGeometry(
+            QRect(available.topLeft() + QPoint(20, 50), available.size() - QSize(40, 100)));
+        QApplication::processEvents();
+        DragSplitter(c.splDirectories, 230);
+        DragSplitter(c.splLog, 110);
+        QApplication::processEvents();
+        geometry = window.geometry();
+        directories = c.splDirectories->sizes();
+        log = c.splLog->sizes();
+        QCOMPARE(directories.at(1), 230);
+        QCOMPARE(log.at(1), 110);
+        QVERIFY(window.close());
+    }
+    QVERIFY(QFileInfo::exists(FConfig->filePath(QStringLiteral("inkrider/window.ini"))));
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    QCOMPARE(window.geometry(), geometry);
+    QCOMPARE(c.splDirectories->sizes(), directories);
+    QCOMPARE(c.splLog->sizes(), log);
+}
+
+// Each row: the window settings file as a previous session (or a person) left it, and whether
+// its geometry, maximised state and splitter sizes are taken.
+void TestDesktop::restoresOnlyWhatStillFits_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("geometryUsed");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<bool>("splittersUsed");
+    const QByteArray fits = "Left=20\nTop=50\nWidth=760\nHeight=700\n";
+    const QByteArray splitters = "DirectorySplitter=400,230\nLogSplitter=300,110\n";
+    QTest::newRow("all of it") << "[MainWindow]\n" + fits + splitters << true << false << true;
+    QTest::newRow("off every screen")
+        << "[MainWindow]\nLeft=9000\nTop=50\nWidth=760\nHeight=700\n" + splitters << false << false
+        << true;
+    QTest::newRow("maximised") << "[MainWindow]\n" + fits + "Maximized=true\n"
+                               << true << true << false;
+    QTest::newRow("three splitter sizes for two panes")
+        << "[MainWindow]\n" + fits + "DirectorySplitter=1,2,3\nLogSplitter=300,120,5\n"
+        << true << false << false;
+    QTest::newRow("sizes that are no numbers or hide a pane")
+        << "[MainWindow]\n" + fits + "DirectorySplitter=wide,narrow\nLogSplitter=300,0\n"
+        << true << false << false;
+    QTest::newRow("not a settings file")
+        << QByteArray("\x00\x01garbage\n", 10) << false << false << false;
+}
+
+void TestDesktop::restoresOnlyWhatStillFits() {
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, geometryUsed);
+    QFETCH(bool, maximized);
+    QFETCH(bool, splittersUsed);
+    // The panes that keep their size as the window grows: the kept sizes, or those of a first
+    // start at the same size.
+    auto keptPanes = [](TfrmMain& window) {
+        window.showNormal();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return QList<int>();
+        window.resize(760, 700);
+        QApplication::processEvents();
+        return QList<int>{window.Components().splDirectories->sizes().at(1),
+                          window.Components().splLog->sizes().at(1)};
+    };
+    QList<int> firstStart;
+    {
+        TfrmMain fresh(FFolder.path());
+        firstStart = keptPanes(fresh);
+    }
+    WriteFile(FConfig->filePath(QStringLiteral("inkrider/window.ini")), settings);
+    TfrmMain window(FFolder.path());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    if (geometryUsed)
+        QCOMPARE(window.geometry(), QRect(20, 50, 760, 700));
+    else
+        QCOMPARE(window.geometry(), PlaceWindow(available, TfrmMain::DesignSize,
+                                                window.minimumSizeHint(), AssumedWindowFrame));
+    QCOMPARE(bool(window.windowState() & Qt::WindowMaximized), maximized);
+    QCOMPARE(keptPanes(window), splittersUsed ? QList<int>({230, 110}) : firstStart);
+}
+
+// Each row: the control with the keyboard focus, the key with its modifiers, and the button
+// whose action runs (empty: none).
+void TestDesktop::keyboard_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pressed");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Enter on a focused button")
+        << "btnSelectAll" << int(Qt::Key_Return) << none << "btnSelectAll";
+    QTest::newRow("keypad Enter on a focused button")
+        << "btnClear" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "btnClear";
+    QTest::newRow("Enter on a focused picture button")
+        << "btnHelp" << int(Qt::Key_Return) << none << "btnHelp";
+    QTest::newRow("Enter in an edit presses nothing")
+        << "edtTitle" << int(Qt::Key_Return) << none << "";
+    QTest::newRow("Ctrl+Return in the body submits")
+        << "memBody" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "btnSubmit";
+    QTest::newRow("Ctrl+keypad Enter in the title submits")
+        << "edtTitle" << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier)
+        << "btnSubmit";
+    QTest::newRow("Escape stops") << "edtKeywords" << int(Qt::Key_Escape) << none << "btnStop";
+    QTest::newRow("F1 opens the help") << "memSummary" << int(Qt::Key_F1) << none << "btnHelp";
+    QTest::newRow("Alt+S submits")
+        << "edtURL" << int(Qt::Key_S) << int(Qt::AltModifier) << "btnSubmit";
+    QTest::newRow("Alt+T stops") << "edtURL" << int(Qt::Key_T) << int(Qt::AltModifier) << "btnStop";
+    QTest::newRow("Alt+L selects all directories")
+        << "memBody" << int(Qt::Key_L) << int(Qt::AltModifier) << "btnSelectAll";
+    QTest::newRow("Alt+C clears the selection")
+        << "edtEmail" << int(Qt::Key_C) << int(Qt::AltModifier) << "btnClear";
+}
+
+void TestDesktop::keyboard() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pressed);
+    TfrmMain window(FFolder.path());
+    TWindowBrand brand;
+    brand.AppHelpURL = HelpAddress;
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    ShowAndSettle(window);
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(window.isActiveWindow());
+
+    QStringList clicked;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        connect(button, &QAbstractButton::clicked, this,
+                [&clicked, button] { clicked << button->objectName(); });
+    auto* target = window.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const QString bodyBefore = window.Components().memBody->toPlainText();
+
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // A mnemonic presses its button with a short animation; give it the time it takes.
+    QTest::qWait(250);
+    if (pressed == QLatin1String("btnHelp")) {
+        // F1 asks for help without a button press; either way the help address opens once.
+        QCOMPARE(FOpened, QStringList{HelpAddress});
+        QVERIFY(clicked.isEmpty() || clicked == QStringList{pressed});
+    } else {
+        QCOMPARE(clicked, pressed.isEmpty() ? QStringList() : QStringList{pressed});
+        QVERIFY(FOpened.isEmpty());
+    }
+    if (modifiers & Qt::ControlModifier)
+        QCOMPARE(window.Components().memBody->toPlainText(), bodyBefore);
+    if (pressed == QLatin1String("btnStop"))
+        QVERIFY(window.StopRequested());
+}
+
+void TestDesktop::logShowsItsFocus() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    QApplication::setActiveWindow(&window);
+    c.rchSubLog->setPlainText(QStringLiteral("12/14/2024 10:00:00 Process Completed"));
+
+    // Tab reaches the read-only log, which then has a caret for reading and copying.
+    c.edtTitle->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), c.edtTitle);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != c.rchSubLog; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), c.rchSubLog);
+    QVERIFY(c.rchSubLog->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QApplication::processEvents();
+    const QImage focused = c.rchSubLog->grab().toImage();
+
+    c.edtTitle->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), c.edtTitle);
+    QApplication::processEvents();
+    const QImage unfocused = c.rchSubLog->grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    // The frame itself tells the two apart, not just the caret inside.
+    QRgb frameFocused = focused.pixel(focused.width() / 2, 0);
+    QRgb frameUnfocused = unfocused.pixel(unfocused.width() / 2, 0);
+    QVERIFY(frameFocused != frameUnfocused);
+}
+
+void TestDesktop::statusTextsReachAssistiveTools() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    QVERIFY(window.Engine());
+    QAccessibleInterface* queue = QAccessible::queryAccessibleInterface(c.panQueue);
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(c.MainStatusPanel);
+    QCOMPARE(queue->text(QAccessible::Name), QStringLiteral("Pending items"));
+    QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Status"));
+
+    Q_EMIT window.Engine()->QueueTextChanged(QStringLiteral("3 pending item(s)"));
+    Q_EMIT window.Engine()->StatusTextChanged(QStringLiteral("Process aborted by user"));
+    QCOMPARE(c.panQueue->text(), QStringLiteral("3 pending item(s)"));
+    QCOMPARE(queue->text(QAccessible::Description), QStringLiteral("3 pending item(s)"));
+    QCOMPARE(status->text(QAccessible::Description), QStringLiteral("Process aborted by user"));
+    Q_EMIT window.Engine()->QueueTextChanged(QString());
+    QCOMPARE(queue->text(QAccessible::Description), QString());
+
+    QAccessibleInterface* main = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(main->role(), QAccessible::Window);
+    QCOMPARE(main->text(QAccessible::Name), window.windowTitle());
+}
+
+void TestDesktop::inputsAreLabelled() {
+    TfrmMain window(FFolder.path());
+    ShowAndSettle(window);
+    for (const TField& field : ArticleFields(window.Components())) {
+        QAccessibleInterface* input = QAccessible::queryAccessibleInterface(field.Input);
+        QStringList labels;
+        for (const auto& [other, relation] : input->relations(QAccessible::Label))
+            labels << other->text(QAccessible::Name);
+        // Its own label; Qt adds the group's title besides.
+        QVERIFY2(labels.contains(field.Label->text()), qPrintable(labels.join(QLatin1Char('|'))));
+        QCOMPARE(field.Input->accessibleName(), field.Label->text());
+    }
+}
+
+void TestDesktop::onlyShownWindowsAreOffered() {
+    TfrmMain window(FFolder.path());
+    ShowAndSettle(window);
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QCOMPARE(application->childCount(), 1);
+    QCOMPARE(application->child(0)->object(), &window);
+    QCOMPARE(application->indexOfChild(application->child(0)), 0);
+    window.hide();
+    QCOMPARE(application->childCount(), 0);
+}
+
+int main(int argc, char** argv) {
+    PrepareHeadlessEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    InstallAccessibility();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDesktop test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktop.moc"

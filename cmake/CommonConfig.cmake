@@ -21,14 +21,15 @@ if(INKRIDER_SANITIZE)
     target_link_options(inkrider_common INTERFACE -fsanitize=address,undefined)
 endif()
 
-# inkrider_add_test(NAME SOURCES... LIBS ...): one QtTest program, registered with ctest.
+# inkrider_add_test(NAME SOURCES... LIBS ... [LAUNCHER command...]): one QtTest program,
+# registered with ctest; LAUNCHER runs it (for a test that needs services of its own).
 function(inkrider_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;LAUNCHER" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE inkrider_common Qt6::Test ${T_LIBS})
     target_compile_definitions(${name} PRIVATE
         INKRIDER_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")

@@ -1,18 +1,26 @@
 #include "PasswordVault.h"
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <qt6keychain/keychain.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +40,30 @@ QString PrefixText() {
     return QString::fromLatin1(ProtectedPasswordPrefix);
 }
 
+// A key file that others may read or change is not trusted with the passwords.
+bool CheckKeyFile(const QString& path, QString* error) {
+    struct stat info {};
+    if (stat(QFile::encodeName(path).constData(), &info) != 0)
+        return true; // opening it reports what is wrong
+    if (info.st_uid != geteuid()) {
+        *error = QStringLiteral("The password key \"%1\" belongs to another user, so it is not "
+                                "used.")
+                     .arg(path);
+        return false;
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        *error = QStringLiteral("The password key \"%1\" can be read or changed by other users "
+                                "(mode %2), so it is not used. Make it private (chmod 600 \"%1\") "
+                                "or, if no saved password needs it, remove it.")
+                     .arg(path, QString::number(info.st_mode & 0777, 8));
+        return false;
+    }
+    return true;
+}
+
 bool ReadKey(TKey& key, QString* error) {
+    if (!CheckKeyFile(VaultKeyPath(), error))
+        return false;
     QFile file(VaultKeyPath());
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Cannot read the password key \"%1\": %2")
@@ -86,7 +117,153 @@ bool CreateKey(QString* error) {
     }
     return true; // the temporary name goes with `temp`
 }
+
+int SecretServiceTimeoutMs = 30000;
+
+// The key read from the Secret Service, kept for the process so a run asks for it once.
+struct TCachedKey {
+    bool Valid = false;
+    TKey Key;
+};
+
+TCachedKey& CachedKey() {
+    static TCachedKey cached;
+    return cached;
+}
+
+void UseKey(TKey& key, const unsigned char* bytes) {
+    std::memcpy(key.Bytes, bytes, KeySize);
+    std::memcpy(CachedKey().Key.Bytes, bytes, KeySize);
+    CachedKey().Valid = true;
+}
+
+bool SecretServiceRunning() {
+    if (qEnvironmentVariable("INKRIDER_KEYCHAIN") == QLatin1String("off"))
+        return false;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface* dbus = bus.isConnected() ? bus.interface() : nullptr;
+    if (!dbus)
+        return false;
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    if (dbus->isServiceRegistered(name))
+        return true;
+    const QDBusReply<QStringList> activatable = dbus->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(name);
+}
+
+enum class TKeychainAnswer { Done, NotFound, Failed };
+
+struct TKeychainResult {
+    bool Finished = false;
+    TKeychainAnswer Answer = TKeychainAnswer::Failed;
+    QByteArray Data;
+    QString Error;
+    ~TKeychainResult() { OPENSSL_cleanse(Data.data(), size_t(Data.size())); }
+};
+
+// Runs a job until it answers or its time is up. The job deletes itself once it ends, also
+// after the time was up; a quitting application leaves the wait at once.
+std::shared_ptr<TKeychainResult> RunKeychainJob(QKeychain::Job* job) {
+    auto result = std::make_shared<TKeychainResult>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    job->setAutoDelete(true);
+    job->setKey(QString::fromLatin1(VaultKeychainKey));
+    QObject::connect(job, &QKeychain::Job::finished, job, [result, waiting](QKeychain::Job* done) {
+        result->Finished = true;
+        if (done->error() == QKeychain::NoError) {
+            result->Answer = TKeychainAnswer::Done;
+            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
+                result->Data = read->binaryData();
+        } else if (done->error() == QKeychain::EntryNotFound) {
+            result->Answer = TKeychainAnswer::NotFound;
+        } else {
+            result->Error = done->errorString();
+        }
+        if (waiting)
+            waiting->quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    job->start();
+    if (!result->Finished) {
+        limit.start(SecretServiceTimeoutMs);
+        loop.exec();
+    }
+    if (!result->Finished)
+        result->Error = QStringLiteral("it did not answer within %1 seconds")
+                            .arg(double(SecretServiceTimeoutMs) / 1000.0);
+    return result;
+}
+
+// The key from the Secret Service or the key file. With create, a missing key is made: in the
+// Secret Service when one runs, in the key file otherwise.
+bool LoadKey(TKey& key, bool create, QString* error) {
+    if (CachedKey().Valid) {
+        std::memcpy(key.Bytes, CachedKey().Key.Bytes, KeySize);
+        return true;
+    }
+    const bool secretService = SecretServiceRunning();
+    if (secretService) {
+        const auto read = RunKeychainJob(
+            new QKeychain::ReadPasswordJob(QString::fromLatin1(VaultKeychainService)));
+        if (read->Answer == TKeychainAnswer::Failed) {
+            *error = QStringLiteral("Cannot read the password key from the desktop's Secret "
+                                    "Service: %1")
+                         .arg(read->Error);
+            return false;
+        }
+        if (read->Answer == TKeychainAnswer::Done) {
+            if (read->Data.size() != KeySize) {
+                *error = QStringLiteral("The password key in the desktop's Secret Service is "
+                                        "damaged.");
+                return false;
+            }
+            UseKey(key, reinterpret_cast<const unsigned char*>(read->Data.constData()));
+            return true;
+        }
+    }
+    // A key file made earlier keeps serving, so the passwords protected with it stay readable.
+    const QFileInfo keyFile(VaultKeyPath());
+    if (keyFile.exists() || keyFile.isSymLink() || !create)
+        return ReadKey(key, error);
+    if (!secretService)
+        return CreateKey(error) && ReadKey(key, error);
+
+    TKey fresh;
+    if (RAND_bytes(fresh.Bytes, KeySize) != 1) {
+        *error = QStringLiteral("No random bytes for the password key.");
+        return false;
+    }
+    auto* write = new QKeychain::WritePasswordJob(QString::fromLatin1(VaultKeychainService));
+    QByteArray data(reinterpret_cast<const char*>(fresh.Bytes), KeySize);
+    write->setBinaryData(data);
+    OPENSSL_cleanse(data.data(), size_t(data.size()));
+    const auto written = RunKeychainJob(write);
+    if (written->Answer != TKeychainAnswer::Done) {
+        *error = QStringLiteral("Cannot store the password key in the desktop's Secret "
+                                "Service: %1")
+                     .arg(written->Error);
+        return false;
+    }
+    UseKey(key, fresh.Bytes);
+    return true;
+}
 } // namespace
+
+bool VaultUsesSecretService() {
+    return SecretServiceRunning();
+}
+
+void SetSecretServiceTimeout(int milliseconds) {
+    SecretServiceTimeoutMs = milliseconds;
+}
+
+void ForgetSecretServiceKey() {
+    OPENSSL_cleanse(CachedKey().Key.Bytes, KeySize);
+    CachedKey().Valid = false;
+}
 
 QString VaultKeyPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -104,9 +281,7 @@ std::optional<QString> ProtectPassword(const QString& clearPassword, QString* er
     if (clearPassword.isEmpty())
         return QString();
     TKey key;
-    if (!QFile::exists(VaultKeyPath()) && !CreateKey(&err))
-        return std::nullopt;
-    if (!ReadKey(key, &err))
+    if (!LoadKey(key, true, &err))
         return std::nullopt;
 
     QByteArray plain = clearPassword.toUtf8();
@@ -152,7 +327,7 @@ QString UnprotectPassword(const QString& stored, QString* error) {
         return {};
     }
     TKey key;
-    if (!ReadKey(key, &err))
+    if (!LoadKey(key, false, &err))
         return {};
 
     const QByteArray& sealed = decoded.decoded;

@@ -1,6 +1,9 @@
 #pragma once
-// Passwords at rest: AES-256-GCM with a per-user key in a key file only the user can read
-// (GenericConfigLocation/inkrider/vault.key, mode 0600, made at the first protect).
+// Passwords at rest: AES-256-GCM with a per-user key, made at the first protect and kept in the
+// desktop's Secret Service where one runs, otherwise in a key file only the user can read
+// (GenericConfigLocation/inkrider/vault.key, mode 0600). A key file that exists keeps serving
+// when the Secret Service has no key, so passwords protected with it stay readable; one that
+// others may read is refused, never used. INKRIDER_KEYCHAIN=off keeps the key in the file.
 // A protected value is "vault1:" + base64(nonce | ciphertext | tag); anything else is a value
 // stored in clear and is given back unchanged.
 
@@ -19,5 +22,17 @@ QString UnprotectPassword(const QString& stored, QString* error = nullptr);
 
 bool IsProtectedPassword(const QString& stored);
 
-// Where the key lives for the current user.
+// Where the key file lives for the current user.
 QString VaultKeyPath();
+
+// True when the key is (or would be) kept in the desktop's Secret Service.
+bool VaultUsesSecretService();
+// How long the Secret Service may take to answer (30 s unless set).
+void SetSecretServiceTimeout(int milliseconds);
+// The key read from the Secret Service is kept for the process; this drops it, so the next
+// use asks the Secret Service again.
+void ForgetSecretServiceKey();
+
+// Where the key is kept in the Secret Service.
+inline constexpr const char* VaultKeychainService = "inkrider";
+inline constexpr const char* VaultKeychainKey = "vault-key";

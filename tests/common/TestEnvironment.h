@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 inline void PrepareHeadlessEnvironment() {
+    // The tests' password keys never go to the Secret Service of the desktop they run on; the
+    // Secret Service test starts one of its own and turns this on.
+    if (qEnvironmentVariableIsEmpty("INKRIDER_KEYCHAIN"))
+        qputenv("INKRIDER_KEYCHAIN", "off");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void vaultRoundTrip_data();
     void vaultRoundTrip();
     void vaultKeyFile();
+    void vaultKeyFileOthersCanReadIsRefused_data();
+    void vaultKeyFileOthersCanReadIsRefused();
     void vaultClearAndEmptyValues();
     void vaultRejects_data();
     void vaultRejects();
@@ -165,6 +167,35 @@ void TestDirectory::vaultKeyFile() {
     QCOMPARE(UnprotectPassword(*second), QStringLiteral("b"));
 }
 
+void TestDirectory::vaultKeyFileOthersCanReadIsRefused_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("readable by all") << 0644;
+    QTest::newRow("readable by the group") << 0640;
+    QTest::newRow("writable by others") << 0602;
+    QTest::newRow("group may only enter") << 0610;
+}
+
+// Neither used nor replaced: the passwords protected with it must stay readable once it is
+// made private again.
+void TestDirectory::vaultKeyFileOthersCanReadIsRefused() {
+    QFETCH(int, mode);
+    const std::optional<QString> stored = ProtectPassword(QStringLiteral("secret"));
+    QVERIFY(stored);
+    const QByteArray key = ReadFileBytes(VaultKeyPath());
+    QCOMPARE(chmod(QFile::encodeName(VaultKeyPath()).constData(), mode_t(mode)), 0);
+    QString error;
+    QCOMPARE(UnprotectPassword(*stored, &error), QString());
+    QVERIFY2(error.contains(
+                 QStringLiteral("can be read or changed by other users (mode %1)").arg(mode, 0, 8)),
+             qPrintable(error));
+    QVERIFY(error.contains(VaultKeyPath()));
+    QVERIFY(!ProtectPassword(QStringLiteral("other"), &error));
+    QVERIFY(error.contains(QStringLiteral("chmod 600")));
+    QCOMPARE(ReadFileBytes(VaultKeyPath()), key);
+    QCOMPARE(chmod(QFile::encodeName(VaultKeyPath()).constData(), 0600), 0);
+    QCOMPARE(UnprotectPassword(*stored, &error), QStringLiteral("secret"));
+}
+
 void TestDirectory::vaultClearAndEmptyValues() {
     QString error;
     QCOMPARE(ProtectPassword(QString(), &error), std::optional<QString>(QString()));
@@ -239,6 +270,7 @@ void TestDirectory::vaultUnusableKeyFolder() {
     QVERIFY(shortKey.open(QIODevice::WriteOnly));
     shortKey.write("short");
     shortKey.close();
+    QVERIFY(shortKey.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(!ProtectPassword(QStringLiteral("secret"), &error));
     QVERIFY(error.contains(QStringLiteral("damaged")));
 }

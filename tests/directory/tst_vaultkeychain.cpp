@@ -1,0 +1,122 @@
+// The password vault with the desktop's Secret Service: run by with-secret-service, which
+// starts gnome-keyring on a private session bus.
+#include "PasswordVault.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <qt6keychain/keychain.h>
+
+namespace {
+// Runs a job of the test's own to its end.
+bool Finish(QKeychain::Job& job) {
+    job.setAutoDelete(false);
+    job.setKey(QString::fromLatin1(VaultKeychainKey));
+    QSignalSpy finished(&job, &QKeychain::Job::finished);
+    job.start();
+    return finished.count() > 0 || finished.wait(10000);
+}
+
+QByteArray StoredKey() {
+    QKeychain::ReadPasswordJob job(QString::fromLatin1(VaultKeychainService));
+    return Finish(job) && job.error() == QKeychain::NoError ? job.binaryData() : QByteArray();
+}
+
+pid_t SecretServicePid() {
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(
+        QStringLiteral("org.freedesktop.secrets"));
+    return pid.isValid() ? pid_t(pid.value()) : 0;
+}
+} // namespace
+
+class TestVaultKeychain : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void keyLivesInTheSecretService();
+    void earlierKeyFileKeepsServing();
+    void unansweredSecretServiceEnds();
+
+private:
+    std::unique_ptr<QTemporaryDir> FConfig;
+    pid_t FStopped = 0;
+};
+
+void TestVaultKeychain::initTestCase() {
+    QVERIFY2(VaultUsesSecretService(), "no Secret Service: run under with-secret-service");
+}
+
+void TestVaultKeychain::init() {
+    FConfig = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FConfig->path()));
+    qputenv("INKRIDER_KEYCHAIN", "on");
+    ForgetSecretServiceKey();
+    QKeychain::DeletePasswordJob remove(QString::fromLatin1(VaultKeychainService));
+    QVERIFY(Finish(remove));
+}
+
+void TestVaultKeychain::cleanup() {
+    if (FStopped)
+        ::kill(FStopped, SIGCONT);
+    FStopped = 0;
+    SetSecretServiceTimeout(30000);
+}
+
+void TestVaultKeychain::keyLivesInTheSecretService() {
+    QString error;
+    const std::optional<QString> stored = ProtectPassword(QStringLiteral("secret"), &error);
+    QVERIFY2(stored, qPrintable(error));
+    QVERIFY(!QFileInfo::exists(VaultKeyPath()));
+    const QByteArray key = StoredKey();
+    QCOMPARE(key.size(), 32);
+    // Read back from the Secret Service, not from what this process kept.
+    ForgetSecretServiceKey();
+    QCOMPARE(UnprotectPassword(*stored, &error), QStringLiteral("secret"));
+    QVERIFY(ProtectPassword(QStringLiteral("again")));
+    QCOMPARE(StoredKey(), key);
+}
+
+void TestVaultKeychain::earlierKeyFileKeepsServing() {
+    qputenv("INKRIDER_KEYCHAIN", "off");
+    const std::optional<QString> stored = ProtectPassword(QStringLiteral("from the file"));
+    QVERIFY(stored);
+    QVERIFY(QFileInfo::exists(VaultKeyPath()));
+    qputenv("INKRIDER_KEYCHAIN", "on");
+    QString error;
+    QCOMPARE(UnprotectPassword(*stored, &error), QStringLiteral("from the file"));
+    const std::optional<QString> next = ProtectPassword(QStringLiteral("next"), &error);
+    QVERIFY2(next, qPrintable(error));
+    qputenv("INKRIDER_KEYCHAIN", "off");
+    QCOMPARE(UnprotectPassword(*next, &error), QStringLiteral("next"));
+    QCOMPARE(StoredKey(), QByteArray()); // nothing moved behind the user's back
+}
+
+void TestVaultKeychain::unansweredSecretServiceEnds() {
+    QVERIFY(ProtectPassword(QStringLiteral("x")));
+    ForgetSecretServiceKey();
+    FStopped = SecretServicePid();
+    QVERIFY(FStopped > 0);
+    QCOMPARE(::kill(FStopped, SIGSTOP), 0);
+    SetSecretServiceTimeout(500);
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!ProtectPassword(QStringLiteral("y"), &error));
+    QVERIFY2(clock.elapsed() < 10000, "the wait had no limit");
+    QVERIFY2(error.contains(QStringLiteral("did not answer within 0.5 seconds")),
+             qPrintable(error));
+    // Nothing falls back to a key file of its own: that key would not open the stored passwords.
+    QVERIFY(!QFileInfo::exists(VaultKeyPath()));
+}
+
+INKRIDER_TEST_MAIN(TestVaultKeychain, QCoreApplication)
+#include "tst_vaultkeychain.moc"

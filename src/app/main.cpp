@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     InstallAccessibility();
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Inkrider"));
+    // The desktop matches the window to the installed .desktop file (and its icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(INKRIDER_APP_ID));
     const TInstallationFolders folders = TInstallationFolders::ForProgram();
     QString error;
     // Without it every save fails, and each failure is shown where it happens.

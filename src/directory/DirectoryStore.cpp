@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 
 namespace {
 const QStringList AccountColumns = {QStringLiteral("acccode"), QStringLiteral("accurl"),
@@ -100,6 +101,27 @@ QString Text(const QSqlQuery& query, const QString& column) {
     return query.value(column).toString();
 }
 
+// Runs work in one transaction: all its changes or none.
+bool InTransaction(QSqlDatabase db, const QString& path, const std::function<bool()>& work,
+                   QString* error) {
+    if (!db.transaction()) {
+        *error = QStringLiteral("Cannot write the directory database \"%1\": %2")
+                     .arg(path, db.lastError().text());
+        return false;
+    }
+    if (!work()) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        *error = QStringLiteral("Cannot write the directory database \"%1\": %2")
+                     .arg(path, db.lastError().text());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
 // Runs every statement of the seed in one transaction: all of them or none.
 bool RunSeed(QSqlDatabase db, const QString& seedPath, const QString& dbPath, QString* error) {
     QFile seed(seedPath);
@@ -109,31 +131,21 @@ bool RunSeed(QSqlDatabase db, const QString& seedPath, const QString& dbPath, QS
         return false;
     }
     const QStringList statements = SplitSqlStatements(DecodeUtf8OrWindows1252(seed.readAll()));
-    if (!db.transaction()) {
-        *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
-                     .arg(dbPath, db.lastError().text());
-        return false;
-    }
-    for (qsizetype i = 0; i < statements.size(); ++i) {
-        QSqlQuery query(db);
-        if (!query.exec(statements[i])) {
-            *error = QStringLiteral("The directory seed \"%1\" is not valid: statement %2 "
-                                    "failed: %3\n%4")
-                         .arg(seedPath)
-                         .arg(i + 1)
-                         .arg(query.lastError().text(), statements[i].left(200));
-            query.finish();
-            db.rollback();
-            return false;
+    const auto runAll = [&] {
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            QSqlQuery query(db);
+            if (!query.exec(statements[i])) {
+                *error = QStringLiteral("The directory seed \"%1\" is not valid: statement %2 "
+                                        "failed: %3\n%4")
+                             .arg(seedPath)
+                             .arg(i + 1)
+                             .arg(query.lastError().text(), statements[i].left(200));
+                return false;
+            }
         }
-    }
-    if (!db.commit()) {
-        *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
-                     .arg(dbPath, db.lastError().text());
-        db.rollback();
-        return false;
-    }
-    return CheckSchema(db, seedPath, error);
+        return true;
+    };
+    return InTransaction(db, dbPath, runAll, error) && CheckSchema(db, seedPath, error);
 }
 
 // Builds the database from the seed under a temporary name and moves it into place only when
@@ -230,11 +242,6 @@ bool AttachUserAccounts(QSqlDatabase db, const QString& path, QString* error) {
         !CheckTable(db, path, QStringLiteral("userdata."), QStringLiteral("accounts"),
                     AccountColumns, error))
         return false;
-    if (!db.transaction()) {
-        *error = QStringLiteral("Cannot update the directory database \"%1\": %2")
-                     .arg(path, db.lastError().text());
-        return false;
-    }
     const QStringList merge = {
         QStringLiteral("UPDATE userdata.accounts SET "
                        "acccode = (SELECT i.acccode FROM main.accounts AS i "
@@ -246,16 +253,9 @@ bool AttachUserAccounts(QSqlDatabase db, const QString& path, QString* error) {
                        "scrcode) SELECT acccode, accurl, accemail, accpassword, scrcode FROM "
                        "main.accounts WHERE accurl NOT IN (SELECT accurl FROM userdata.accounts "
                        "WHERE accurl IS NOT NULL)")};
-    if (!Execute(db, merge, {}, path, error)) {
-        db.rollback();
+    if (!InTransaction(
+            db, path, [&] { return Execute(db, merge, {}, path, error); }, error))
         return false;
-    }
-    if (!db.commit()) {
-        *error = QStringLiteral("Cannot update the directory database \"%1\": %2")
-                     .arg(path, db.lastError().text());
-        db.rollback();
-        return false;
-    }
     // From here on "accounts" names the user's table and "scripts" the installation's.
     return Execute(db, {QStringLiteral("DROP TABLE main.accounts")}, {}, path, error);
 }

@@ -2,6 +2,7 @@
 // installation's inkrider.ini, no plain output for a refused file, and the check report.
 #include "BrandSettings.h"
 #include "InstallationSettings.h"
+#include "ProgramRun.h"
 #include "SettingsFile.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
@@ -13,22 +14,10 @@
 #include <QtTest>
 
 namespace {
-struct TCliRun {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
+using TCliRun = TProgramRun;
 
 TCliRun RunCli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(INKRIDER_CLI), QStringList{QStringLiteral("brand")} + args);
-    TCliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunProgram(QStringLiteral(INKRIDER_CLI), QStringList{QStringLiteral("brand")} + args);
 }
 
 const QByteArray Document = "<%%BranderCode%%>C1<%%/BranderCode%%>\r\n"

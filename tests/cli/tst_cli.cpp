@@ -1,6 +1,7 @@
 // inkrider-cli's command line: help and version on stdout with exit 0, usage errors on stderr
 // with exit 2, and the installation each verb works on when no --folder is given.
 #include "AppVersion.h"
+#include "ProgramRun.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
 
@@ -12,11 +13,7 @@
 #include <QtTest>
 
 namespace {
-struct TCliRun {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
+using TCliRun = TProgramRun;
 
 // Runs program with its own data folder, so nothing lands in the user's real one.
 TCliRun RunCli(const QStringList& args, const QString& program = QStringLiteral(INKRIDER_CLI),
@@ -24,18 +21,7 @@ TCliRun RunCli(const QStringList& args, const QString& program = QStringLiteral(
     QTemporaryDir ownDataHome;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", dataHome.isEmpty() ? ownDataHome.path() : dataHome);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    process.start(program, args);
-    TCliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunProgram(program, args, environment, workingFolder);
 }
 
 // The demo's installation files in folder.

@@ -155,21 +155,15 @@ int Check(const TInstallationFolders& folders, const QString& passPhrase) {
     return CliOk;
 }
 
-int Encrypt(const QString& passPhrase, const QString& plain, const QString& out) {
-    QString error;
-    if (!EncryptSettingsFile(plain, out, passPhrase, &error)) {
-        QTextStream(stderr) << "inkrider-cli brand encrypt: " << error << "\n";
-        return CliFault;
-    }
-    return CliOk;
-}
+// encrypt or decrypt: one file into another with the installation's pass phrase.
+using TSettingsFileAction = bool (*)(const QString& in, const QString& out,
+                                     const QString& passPhrase, QString* error);
 
-int Decrypt(const QString& passPhrase, const QString& in, const QString& out) {
+int Transform(const TCliInvocation& cli, TSettingsFileAction action, const QString& passPhrase,
+              const QString& in, const QString& out) {
     QString error;
-    if (!DecryptSettingsFile(in, out, passPhrase, &error)) {
-        QTextStream(stderr) << "inkrider-cli brand decrypt: " << error << "\n";
-        return CliFault;
-    }
+    if (!action(in, out, passPhrase, &error))
+        return cli.Fail(CliFault, error);
     return CliOk;
 }
 
@@ -179,9 +173,9 @@ int RunBrand(const TCliInvocation& cli) {
     const QString folder = cli.Folders().Installation;
     const QString passPhrase = LoadInstallationSettings(folder).SettingsPassPhrase;
     if (action == QLatin1String("encrypt") && args.size() == 2)
-        return Encrypt(passPhrase, args.at(0), args.at(1));
+        return Transform(cli, EncryptSettingsFile, passPhrase, args.at(0), args.at(1));
     if (action == QLatin1String("decrypt") && args.size() == 2)
-        return Decrypt(passPhrase, args.at(0), args.at(1));
+        return Transform(cli, DecryptSettingsFile, passPhrase, args.at(0), args.at(1));
     if (action == QLatin1String("check") && args.isEmpty())
         return Check(cli.Folders(), passPhrase);
     return cli.UsageError(action.isEmpty()

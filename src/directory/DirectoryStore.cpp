@@ -122,30 +122,25 @@ bool InTransaction(QSqlDatabase db, const QString& path, const std::function<boo
     return true;
 }
 
-// Runs every statement of the seed in one transaction: all of them or none.
-bool RunSeed(QSqlDatabase db, const QString& seedPath, const QString& dbPath, QString* error) {
+// Runs the seed (SQLite splits it, and keeps it inside db) and checks that it made both
+// tables. A seed that fails leaves db to be thrown away.
+bool RunSeed(QSqlDatabase db, const QString& seedPath, QString* error) {
     QFile seed(seedPath);
     if (!seed.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Cannot read the directory seed \"%1\": %2")
                      .arg(seedPath, seed.errorString());
         return false;
     }
-    const QStringList statements = SplitSqlStatements(DecodeUtf8OrWindows1252(seed.readAll()));
-    const auto runAll = [&] {
-        for (qsizetype i = 0; i < statements.size(); ++i) {
-            QSqlQuery query(db);
-            if (!query.exec(statements[i])) {
-                *error = QStringLiteral("The directory seed \"%1\" is not valid: statement %2 "
-                                        "failed: %3\n%4")
-                             .arg(seedPath)
-                             .arg(i + 1)
-                             .arg(query.lastError().text(), statements[i].left(200));
-                return false;
-            }
-        }
-        return true;
-    };
-    return InTransaction(db, dbPath, runAll, error) && CheckSchema(db, seedPath, error);
+    const TSqlScriptResult run = RunSqlScript(db, DecodeUtf8OrWindows1252(seed.readAll()));
+    if (!run.Ok) {
+        *error =
+            QStringLiteral("The directory seed \"%1\" is not valid: statement %2 failed: %3\n%4")
+                .arg(seedPath)
+                .arg(run.Statement)
+                .arg(run.Error, run.StatementText);
+        return false;
+    }
+    return CheckSchema(db, seedPath, error);
 }
 
 // Builds the database from the seed under a temporary name and moves it into place only when
@@ -165,7 +160,18 @@ bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* err
             *error = openError;
             return false;
         }
-        if (!RunSeed(connection.Database(), seedPath, dbPath, error))
+        // The file is thrown away unless the whole seed ran: no journal on disk, and no waiting
+        // for the disk after each statement, which a seed without a transaction of its own would
+        // otherwise pay for every row.
+        QSqlQuery setup(connection.Database());
+        if (!setup.exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) ||
+            !setup.exec(QStringLiteral("PRAGMA synchronous=OFF"))) {
+            *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+                         .arg(dbPath, setup.lastError().text());
+            return false;
+        }
+        setup.finish();
+        if (!RunSeed(connection.Database(), seedPath, error))
             return false;
     }
     // A database that appeared meanwhile (another start at the same moment) is kept.
@@ -206,7 +212,7 @@ bool LoadInstallationTables(QSqlDatabase db, const QString& dbPath, const QStrin
             *error = QStringLiteral("The directory database \"%1\" is missing.").arg(dbPath);
             return false;
         }
-        return RunSeed(db, seedPath, dbPath, error);
+        return RunSeed(db, seedPath, error);
     }
     if (!QFileInfo(dbPath).isFile()) {
         *error = QStringLiteral("The directory database \"%1\" is not a file.").arg(dbPath);
@@ -333,6 +339,56 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const TInstallationFolder
         !AttachUserAccounts(db, userPath, &err))
         return nullptr;
     return store;
+}
+
+std::unique_ptr<TDirectoryStore> TDirectoryStore::OpenReadOnly(const QString& folder,
+                                                               QString* error) {
+    QString ignored;
+    QString& err = error ? *error : ignored;
+    err.clear();
+    const QString dbFolder = InFolder(folder, QStringLiteral("DB"));
+    const QString dbPath = InFolder(dbFolder, QStringLiteral("directory.db"));
+    const QString seedPath = InFolder(dbFolder, QStringLiteral("directory.sql"));
+    const QFileInfo dbInfo(dbPath);
+    std::unique_ptr<TDirectoryStore> store(new TDirectoryStore());
+    if (dbInfo.exists()) {
+        if (!dbInfo.isFile()) {
+            err = QStringLiteral("The directory database \"%1\" is not a file.").arg(dbPath);
+            return nullptr;
+        }
+        store->FImpl->Path = dbPath;
+        store->FImpl->Connection =
+            std::make_unique<TConnection>(dbPath, &err, QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!err.isEmpty() || !CheckSchema(store->FImpl->Database(), dbPath, &err))
+            return nullptr;
+        return store;
+    }
+    if (!QFileInfo::exists(seedPath)) {
+        err = QStringLiteral("The directory database \"%1\" is missing.").arg(dbPath);
+        return nullptr;
+    }
+    // Only the seed: its rows are built in memory, nothing next to it on disk.
+    store->FImpl->Path = seedPath;
+    store->FImpl->Connection = std::make_unique<TConnection>(QStringLiteral(":memory:"), &err);
+    if (!err.isEmpty() || !RunSeed(store->FImpl->Database(), seedPath, &err))
+        return nullptr;
+    return store;
+}
+
+std::optional<QList<TAccountRow>> TDirectoryStore::Accounts(QString* error) const {
+    QSqlQuery query(FImpl->Database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM accounts ORDER BY acccode"))) {
+        if (error)
+            *error = FImpl->QueryError(query);
+        return std::nullopt;
+    }
+    QList<TAccountRow> accounts;
+    while (query.next())
+        accounts.append({Text(query, QStringLiteral("acccode")),
+                         Text(query, QStringLiteral("accurl")),
+                         Text(query, QStringLiteral("scrcode"))});
+    return accounts;
 }
 
 std::optional<QStringList> TDirectoryStore::DirectoryUrls(QString* error) const {

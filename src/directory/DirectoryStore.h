@@ -1,6 +1,7 @@
 #pragma once
 // The directory database: one SQLite file DB/directory.db in the installation folder with the
-// tables accounts and scripts. Statements use bound parameters only.
+// tables accounts and scripts. Statements use bound parameters only. A seed (DB/directory.sql)
+// may only build its own database: see RunSqlScript.
 //
 // When the program writes apart from the installation, the installation's database (or its
 // seed) is only read, and DB/directory.db in the data folder holds the user's copy of the
@@ -25,10 +26,15 @@ struct TScriptRow {
     QString scrcode, scrlogfields, scrlogflags, scrsubmfields, scrsubmflags, scrregflags;
 };
 
+// The columns of an account row that say which script serves it.
+struct TAccountRow {
+    QString acccode, accurl, scrcode;
+};
+
 struct TDirectoryRowResult {
     bool Found = false; // false: no account row with this address joined to a script row
     TDirectoryRow Row;
-    QString Error;      // database error, empty when the query ran
+    QString Error; // database error, empty when the query ran
 };
 
 class TDirectoryStore {
@@ -42,6 +48,9 @@ public:
     // brought up to date with the installation's directories at every open.
     static std::unique_ptr<TDirectoryStore> Open(const TInstallationFolders& folders,
                                                  QString* error);
+    // For looking only: opens folder/DB/directory.db read-only, or, when there is only the seed,
+    // builds the seed's rows in memory. No file is created or changed either way.
+    static std::unique_ptr<TDirectoryStore> OpenReadOnly(const QString& folder, QString* error);
 
     // accurl of every account row, ordered by acccode.
     std::optional<QStringList> DirectoryUrls(QString* error) const;
@@ -52,8 +61,9 @@ public:
     // is not an error (*found tells).
     bool UpdateAccount(const QString& url, const QString& login, const QString& clearPassword,
                        bool* found, QString* error);
-    // Every scripts row, for the checker.
+    // Every scripts row and every account row, for the checker.
     std::optional<QList<TScriptRow>> Scripts(QString* error) const;
+    std::optional<QList<TAccountRow>> Accounts(QString* error) const;
 
 private:
     TDirectoryStore();

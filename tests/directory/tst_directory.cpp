@@ -4,10 +4,12 @@
 #include "PasswordVault.h"
 #include "SqlScript.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -72,8 +74,8 @@ private Q_SLOTS:
     void vaultOtherUsersKey();
     void vaultUnusableKeyFolder();
 
-    void splitSql_data();
-    void splitSql();
+    void runSqlScript_data();
+    void runSqlScript();
 
     void listsInAcccodeOrder();
     void emptyTable();
@@ -92,6 +94,10 @@ private Q_SLOTS:
     void createsFromSeed();
     void badSeedLeavesNoDatabase_data();
     void badSeedLeavesNoDatabase();
+    void seedFromSqliteDump();
+    void seedReachesNothingOutside_data();
+    void seedReachesNothingOutside();
+    void readOnlyOpenChangesNoFile();
 
     void separateInstallation_data();
     void separateInstallation();
@@ -275,34 +281,63 @@ void TestDirectory::vaultUnusableKeyFolder() {
     QVERIFY(error.contains(QStringLiteral("damaged")));
 }
 
-void TestDirectory::splitSql_data() {
+// Each row: a script, run on an empty database; the statement that fails (0: none) and a word of
+// its error.
+void TestDirectory::runSqlScript_data() {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QStringList>("statements");
-    QTest::newRow("two statements")
-        << "CREATE TABLE t (a);\nINSERT INTO t VALUES (1);\n"
-        << QStringList{"CREATE TABLE t (a)", "INSERT INTO t VALUES (1)"};
-    QTest::newRow("last without semicolon")
-        << "SELECT 1; SELECT 2" << QStringList{"SELECT 1", "SELECT 2"};
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<QString>("error");
+    const QString table = QStringLiteral("CREATE TABLE t (a);\n");
+    QTest::newRow("two statements") << table + "INSERT INTO t VALUES (1);\n" << 0 << "";
+    QTest::newRow("last without semicolon") << table + "SELECT 1; SELECT 2" << 0 << "";
     QTest::newRow("semicolons in quotes")
-        << "INSERT INTO t VALUES ('a;b', \"c;d\", `e;f`, [g;h]);"
-        << QStringList{"INSERT INTO t VALUES ('a;b', \"c;d\", `e;f`, [g;h])"};
-    QTest::newRow("doubled quote") << "INSERT INTO t VALUES ('it''s; fine');"
-                                   << QStringList{"INSERT INTO t VALUES ('it''s; fine')"};
-    QTest::newRow("comments dropped")
-        << "-- seed; of the demo\nSELECT 1; /* a; b */ SELECT 2; -- end;"
-        << QStringList{"SELECT 1", "SELECT 2"};
-    QTest::newRow("comment marks inside quotes kept")
-        << "INSERT INTO t VALUES ('--x', '/*y*/');"
-        << QStringList{"INSERT INTO t VALUES ('--x', '/*y*/')"};
-    QTest::newRow("empty statements skipped") << " ; ;\n;" << QStringList{};
-    QTest::newRow("unclosed quote runs to the end")
-        << "SELECT 'a; SELECT 2;" << QStringList{"SELECT 'a; SELECT 2;"};
+        << "CREATE TABLE t (a, b, c, d); INSERT INTO t VALUES ('a;b', \"c;d\", 'it''s; ok', "
+           "'--x /*y*/');"
+        << 0 << "";
+    QTest::newRow("trigger body with semicolons")
+        << table + "CREATE TRIGGER g AFTER INSERT ON t BEGIN UPDATE t SET a = a + 1; "
+                   "DELETE FROM t WHERE a > 9; END; INSERT INTO t VALUES (1);"
+        << 0 << "";
+    QTest::newRow("comments and empty statements")
+        << "-- seed; of the demo\n" + table + "SELECT 1; /* a; b */ ; ;\n-- end;" << 0 << "";
+    QTest::newRow("transaction of its own")
+        << "BEGIN TRANSACTION;\n" + table + "COMMIT;" << 0 << "";
+    QTest::newRow("error late, its transaction rolled back")
+        << "BEGIN;\n" + table + "INSERT INTO t VALUES (1);\nINSERT INTO;\nCOMMIT;" << 4
+        << "syntax error";
+    QTest::newRow("unclosed quote") << "SELECT 'a; SELECT 2;" << 1 << "unrecognized token";
+    QTest::newRow("attach") << "ATTACH DATABASE ':memory:' AS other;" << 1 << "not authorized";
+    QTest::newRow("detach") << "DETACH DATABASE main;" << 1 << "not authorized";
+    QTest::newRow("vacuum, which works on an attached copy")
+        << table + "VACUUM;" << 2 << "authorization";
+    QTest::newRow("vacuum into") << table + "VACUUM INTO ':memory:';" << 2 << "authorization";
+    QTest::newRow("pragma beyond the database")
+        << "PRAGMA foreign_keys=OFF; PRAGMA journal_mode=WAL;" << 2 << "not authorized";
+    QTest::newRow("extension") << "SELECT load_extension('libevil');" << 1 << "not authorized";
 }
 
-void TestDirectory::splitSql() {
+void TestDirectory::runSqlScript() {
     QFETCH(QString, script);
-    QFETCH(QStringList, statements);
-    QCOMPARE(SplitSqlStatements(script), statements);
+    QFETCH(int, failing);
+    QFETCH(QString, error);
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        const TSqlScriptResult result = RunSqlScript(db, script);
+        QCOMPARE(result.Ok, failing == 0);
+        QCOMPARE(result.Statement, failing);
+        QVERIFY2(result.Error.contains(error), qPrintable(result.Error));
+        // The connection is left as it was found: no transaction open, no authorizer in the way.
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(QStringLiteral("PRAGMA journal_mode")),
+                 qPrintable(query.lastError().text()));
+        QVERIFY(query.exec(QStringLiteral("BEGIN")));
+        QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 void TestDirectory::listsInAcccodeOrder() {
@@ -709,6 +744,101 @@ void TestDirectory::installationUpdate() {
     QCOMPARE(b.Row.scrlogfields, QStringLiteral("name=%accemail%"));
     QCOMPARE(store->DirectoryRow(QStringLiteral("http://d.example")).Row.accemail,
              QStringLiteral("d@x"));
+}
+
+void TestDirectory::seedFromSqliteDump() {
+    // Made by the sqlite3 shell's .dump: a pragma, its own transaction, a trigger and a view.
+    QVERIFY(QDir().mkpath(Folder() + QStringLiteral("/DB")));
+    QVERIFY(QFile::copy(QStringLiteral(INKRIDER_TEST_DATA "/seeds/sqlite-dump.sql"),
+                        Folder() + QStringLiteral("/DB/directory.sql")));
+    QString error;
+    auto store = TDirectoryStore::Open(Folder(), &error);
+    QVERIFY2(store, qPrintable(error));
+    QCOMPARE(*store->DirectoryUrls(&error),
+             (QStringList{"http://one.example/?a='1'", "http://two.example"}));
+    const TDirectoryRowResult row = store->DirectoryRow(QStringLiteral("http://two.example"));
+    QVERIFY(row.Found);
+    QCOMPARE(row.Row.scrlogflags, QString::fromUtf8("flgurlweblog\u00ac/login.php\u00a7flgokweblog"
+                                                    "\u00acWelcome; back"));
+    bool found = false;
+    QVERIFY(store->UpdateAccount(QStringLiteral("http://two.example"), QStringLiteral("me"),
+                                 QString(), &found, &error));
+    store.reset();
+    // The trigger came in whole: the update above went through it.
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(Folder() + QStringLiteral("/DB/directory.db"));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT accurl, at FROM changes ORDER BY id")));
+        QStringList changes;
+        while (query.next())
+            changes << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString();
+        QCOMPARE(changes, (QStringList{"seed|made -- here /* not a comment */",
+                                       "http://two.example|updated; once"}));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Each row: statements after the schema that would touch a file outside the database.
+void TestDirectory::seedReachesNothingOutside_data() {
+    QTest::addColumn<QString>("statements");
+    QTest::newRow("attach") << "ATTACH DATABASE '%1' AS o; CREATE TABLE o.t (a);";
+    QTest::newRow("vacuum into") << "VACUUM INTO '%1';";
+    QTest::newRow("pragma naming a folder") << "PRAGMA temp_store_directory = '%1';";
+}
+
+void TestDirectory::seedReachesNothingOutside() {
+    QFETCH(QString, statements);
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("taken.db"));
+    QVERIFY(QDir().mkpath(Folder() + QStringLiteral("/DB")));
+    WriteFile(Folder() + QStringLiteral("/DB/directory.sql"),
+              QByteArray(DirectorySchema[0]) + ";\n" + DirectorySchema[1] + ";\n" +
+                  "PRAGMA foreign_keys=OFF;\n" + statements.arg(target).toUtf8());
+    QString error;
+    QVERIFY(!TDirectoryStore::Open(Folder(), &error));
+    QVERIFY2(error.contains(QStringLiteral("statement 4 failed:")) &&
+                 error.contains(QStringLiteral("authoriz")),
+             qPrintable(error));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(FolderEntries(Folder() + QStringLiteral("/DB")),
+             QStringList{QStringLiteral("directory.sql")});
+}
+
+void TestDirectory::readOnlyOpenChangesNoFile() {
+    // Only a seed: its rows in memory, nothing written next to it.
+    QVERIFY(QDir().mkpath(Folder() + QStringLiteral("/DB")));
+    QVERIFY(QFile::copy(QStringLiteral(INKRIDER_TEST_DATA "/seeds/sqlite-dump.sql"),
+                        Folder() + QStringLiteral("/DB/directory.sql")));
+    QString error;
+    auto store = TDirectoryStore::OpenReadOnly(Folder(), &error);
+    QVERIFY2(store, qPrintable(error));
+    QCOMPARE(store->Accounts(&error)->size(), 2);
+    QCOMPARE(store->Scripts(&error)->first().scrcode, QStringLiteral("S1"));
+    store.reset();
+    QCOMPARE(FolderEntries(Folder() + QStringLiteral("/DB")),
+             QStringList{QStringLiteral("directory.sql")});
+
+    // A database: read as it stands, not written, not even its journal.
+    QVERIFY(MakeDirectoryDatabase(Folder(), SampleRows).isEmpty());
+    const QString dbPath = Folder() + QStringLiteral("/DB/directory.db");
+    const QByteArray before = ReadFileBytes(dbPath);
+    store = TDirectoryStore::OpenReadOnly(Folder(), &error);
+    QVERIFY2(store, qPrintable(error));
+    const QList<TAccountRow> accounts = *store->Accounts(&error);
+    QCOMPARE(accounts.size(), 4);
+    QCOMPARE(accounts.at(1).accurl, QStringLiteral("http://a.example"));
+    QCOMPARE(accounts.at(1).scrcode, QStringLiteral("S9"));
+    bool found = false;
+    QVERIFY(!store->UpdateAccount(QStringLiteral("http://b.example"), QStringLiteral("x"),
+                                  QString(), &found, &error));
+    store.reset();
+    QCOMPARE(ReadFileBytes(dbPath), before);
+    QCOMPARE(FolderEntries(Folder() + QStringLiteral("/DB")),
+             (QStringList{"directory.db", "directory.sql"}));
 }
 
 INKRIDER_TEST_MAIN(TestDirectory, QCoreApplication)

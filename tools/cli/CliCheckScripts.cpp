@@ -1,9 +1,9 @@
-// inkrider-cli check-scripts: finds malformed site script data and categories.dat lines before
-// a run meets them.
+// inkrider-cli check-scripts: finds malformed or misspelt site script data, accounts without a
+// script and malformed categories.dat lines before a run meets them. It changes no file.
 #include "CliCommand.h"
 #include "DirectoryStore.h"
 #include "ExeFolder.h"
-#include "SiteScript.h"
+#include "ScriptVocabulary.h"
 
 #include <QTextStream>
 
@@ -15,22 +15,24 @@ int CannotRead(const QString& message) {
 }
 
 int CheckScripts(const TInstallationFolders& folders) {
+    // A check only looks: the installation's database is read as it stands, a lone seed in
+    // memory, and nothing is written, not even the user's copy of the accounts.
     QString error;
-    const std::unique_ptr<TDirectoryStore> store = TDirectoryStore::Open(folders, &error);
+    const std::unique_ptr<TDirectoryStore> store =
+        TDirectoryStore::OpenReadOnly(folders.Installation, &error);
     if (!store)
         return CannotRead(error);
     const std::optional<QList<TScriptRow>> scripts = store->Scripts(&error);
     if (!scripts)
         return CannotRead(error);
+    const std::optional<QList<TAccountRow>> accounts = store->Accounts(&error);
+    if (!accounts)
+        return CannotRead(error);
 
     QList<TScriptFault> faults;
-    for (const TScriptRow& s : *scripts) {
-        faults << CheckFieldsString(s.scrcode, QStringLiteral("scrlogfields"), s.scrlogfields)
-               << CheckFlagsString(s.scrcode, QStringLiteral("scrlogflags"), s.scrlogflags)
-               << CheckFieldsString(s.scrcode, QStringLiteral("scrsubmfields"), s.scrsubmfields)
-               << CheckFlagsString(s.scrcode, QStringLiteral("scrsubmflags"), s.scrsubmflags)
-               << CheckFlagsString(s.scrcode, QStringLiteral("scrregflags"), s.scrregflags);
-    }
+    for (const TScriptRow& script : *scripts)
+        faults << CheckScriptRow(script);
+    faults << CheckAccountScripts(*accounts, *scripts);
     for (const TScriptFault& fault :
          CheckCategoriesFile(folders.InstallationFile(QStringLiteral("categories.dat")))) {
         // A fault without a line is the file itself that could not be read.
@@ -53,10 +55,13 @@ int CheckScripts(const TInstallationFolders& folders) {
 
 const bool Registered = RegisterCliCommand({
     QStringLiteral("check-scripts"),
-    QStringLiteral("List every malformed site script entry and categories.dat line."),
-    QStringLiteral("Lists every malformed site script entry of the installation's database and "
-                   "every malformed\nline of its categories.dat.\nExit code 0: no faults; 1: "
-                   "faults found; 2: the installation cannot be read."),
+    QStringLiteral("List every malformed or misspelt site script entry, account without a "
+                   "script and malformed categories.dat line."),
+    QStringLiteral("Lists every malformed site script entry of the installation's database, "
+                   "every marker and\nplaceholder that is unknown or stands in the wrong "
+                   "string, every account whose script\nis missing, and every malformed line of "
+                   "its categories.dat. It only reads: no file is\ncreated or changed.\nExit "
+                   "code 0: no faults; 1: faults found; 2: the installation cannot be read."),
     {},
     {},
     [](const TCliInvocation& cli) {

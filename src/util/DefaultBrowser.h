@@ -1,11 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <functional>
+#include <optional>
 
-// Opens an http or https address in the user's default browser. Anything else (a local file,
-// a program, another scheme, an empty text) is refused: false, nothing started.
+// The address a browser would open for an http, https or mailto: text, written out the way a
+// browser writes it (blanks, quotes, braces, "|", "^" and a stray "%" percent-encoded, "\" in
+// a web address read as "/"). Nothing for any other text: a local file, a program path,
+// another scheme such as javascript:, a web address without a host, an empty text.
+std::optional<QUrl> BrowserAddress(const QString& text);
+
+// Opens BrowserAddress(url) in the user's default browser or mail program. Anything else is
+// refused: false, nothing started.
 bool OpenInDefaultBrowser(const QString& url);
 
-// Replaces the desktop call, for tests; an empty function restores it.
+// Replaces the desktop call, for tests; an empty function restores it. The opener receives the
+// address fully encoded.
 void SetBrowserOpenerForTesting(std::function<bool(const QString&)> opener);

@@ -15,8 +15,19 @@ void DelayWithMessages(int ms) {
     const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     while (!deadline.hasExpired()) {
         QEventLoop loop;
-        QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), Qt::PreciseTimer, &loop,
-                           &QEventLoop::quit);
+        bool timedOut = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        timer.start(int(std::max<qint64>(1, deadline.remainingTime())));
         loop.exec();
+        // Only the application quitting ends the loop otherwise; a loop started then returns
+        // at once, so waiting on would spin until the deadline.
+        if (!timedOut)
+            return;
     }
 }

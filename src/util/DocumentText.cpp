@@ -55,6 +55,7 @@ TFileText ReadDocumentFile(const QString& path) {
         return result;
     }
     result.Text = NormalizeDocumentText(DecodeUtf8OrWindows1252(bytes));
+    result.StoppedAtNul = bytes.contains('\0');
     return result;
 }
 

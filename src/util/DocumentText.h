@@ -15,6 +15,7 @@ struct TFileText {
     QString Text;  // document text as read: every line followed by CR LF
     QString Error; // empty when the read succeeded
     bool Missing = false;
+    bool StoppedAtNul = false; // the file goes on after a NUL that ended the text
 };
 TFileText ReadDocumentFile(const QString& path);
 

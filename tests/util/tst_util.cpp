@@ -3,6 +3,7 @@
 #include "DefaultBrowser.h"
 #include "Delay.h"
 #include "DocumentText.h"
+#include "HtmlNesting.h"
 #include "IniFile.h"
 #include "InstallationFolders.h"
 #include "InstallationSettings.h"
@@ -35,8 +36,11 @@ private Q_SLOTS:
     void utf8OrWindows1252();
     void atomicWriteKeepsOldFileOnFailure();
     void delayKeepsEventsFlowing();
-    void defaultBrowserRefusesNonWebAddresses_data();
-    void defaultBrowserRefusesNonWebAddresses();
+    void delayEndsOnceQuitting();
+    void defaultBrowser_data();
+    void defaultBrowser();
+    void flattenDeepHtml_data();
+    void flattenDeepHtml();
     void iniFileAndInstallationSettings();
     void installationFolders_data();
     void installationFolders();
@@ -49,15 +53,24 @@ void TestUtil::taggedReader_data() {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("tags");
     QTest::addColumn<QString>("values");
-    QTest::newRow("any letter case") << "<%%title%%>x<%%/TITLE%%>" << "Title" << "x";
-    QTest::newRow("reader never moves back")
-        << "<%%A%%>1<%%/A%%><%%B%%>2<%%/B%%>" << "B,A" << "2|";
-    QTest::newRow("missing tag keeps position") << "<%%A%%>1<%%/A%%>" << "X,A" << "|1";
-    QTest::newRow("no closing tag continues after opening")
-        << "<%%A%%>1<%%B%%>2<%%/B%%>" << "A,B" << "|2";
-    QTest::newRow("empty value") << "<%%A%%><%%/A%%><%%B%%>b<%%/B%%>" << "A,B" << "|b";
-    QTest::newRow("value kept exactly")
-        << "<%%A%%>  a <b> \r\nline<%%/A%%>" << "A" << "  a <b> \r\nline";
+    QTest::newRow("any letter case") << "<%%title%%>x<%%/TITLE%%>"
+                                     << "Title"
+                                     << "x";
+    QTest::newRow("reader never moves back") << "<%%A%%>1<%%/A%%><%%B%%>2<%%/B%%>"
+                                             << "B,A"
+                                             << "2|";
+    QTest::newRow("missing tag keeps position") << "<%%A%%>1<%%/A%%>"
+                                                << "X,A"
+                                                << "|1";
+    QTest::newRow("no closing tag continues after opening") << "<%%A%%>1<%%B%%>2<%%/B%%>"
+                                                            << "A,B"
+                                                            << "|2";
+    QTest::newRow("empty value") << "<%%A%%><%%/A%%><%%B%%>b<%%/B%%>"
+                                 << "A,B"
+                                 << "|b";
+    QTest::newRow("value kept exactly") << "<%%A%%>  a <b> \r\nline<%%/A%%>"
+                                        << "A"
+                                        << "  a <b> \r\nline";
     QTest::newRow("non-ASCII letters compare exactly")
         << QString::fromUtf8("<%%\u00e9%%>v<%%/\u00c9%%>") << QString::fromUtf8("\u00e9") << "";
 }
@@ -87,8 +100,10 @@ void TestUtil::documentText_data() {
     QTest::newRow("empty lines kept") << QByteArray("a\n\n\nb") << "a\r\n\r\n\r\nb\r\n";
     QTest::newRow("NUL ends the text") << QByteArray("a\nb\0c\nd", 7) << "a\r\nb\r\n";
     QTest::newRow("empty file") << QByteArray() << "";
-    QTest::newRow("Windows-1252 bytes") << QByteArray("caf\xe9 \x80") << QString::fromUtf8("café €\r\n");
-    QTest::newRow("UTF-8 bytes") << QByteArray("caf\xc3\xa9 \xe2\x82\xac") << QString::fromUtf8("café €\r\n");
+    QTest::newRow("Windows-1252 bytes")
+        << QByteArray("caf\xe9 \x80") << QString::fromUtf8("café €\r\n");
+    QTest::newRow("UTF-8 bytes") << QByteArray("caf\xc3\xa9 \xe2\x82\xac")
+                                 << QString::fromUtf8("café €\r\n");
 }
 
 void TestUtil::documentText() {
@@ -103,6 +118,7 @@ void TestUtil::documentText() {
     const TFileText read = ReadDocumentFile(path);
     QVERIFY2(read.Error.isEmpty(), qPrintable(read.Error));
     QCOMPARE(read.Text, text);
+    QCOMPARE(read.StoppedAtNul, bytes.contains('\0'));
     QVERIFY(ReadDocumentFile(dir.filePath(QStringLiteral("absent"))).Missing);
 }
 
@@ -127,14 +143,21 @@ void TestUtil::splitToList() {
 void TestUtil::decodeHexEscapes_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("decoded");
-    QTest::newRow("example") << "A$41$2f" << "A" "A/";
+    QTest::newRow("example") << "A$41$2f"
+                             << "A"
+                                "A/";
     QTest::newRow("one digit at the end") << "$4" << QString(QChar(4));
-    QTest::newRow("bad digit drops everything") << "ab$G1" << "";
-    QTest::newRow("final lone dollar") << "abc$" << "";
-    QTest::newRow("tag brackets") << "$3Cb$3Ex$3C/b$3E" << "<b>x</b>";
+    QTest::newRow("bad digit drops everything") << "ab$G1"
+                                                << "";
+    QTest::newRow("final lone dollar") << "abc$"
+                                       << "";
+    QTest::newRow("tag brackets") << "$3Cb$3Ex$3C/b$3E"
+                                  << "<b>x</b>";
     QTest::newRow("high byte is Windows-1252") << "$80$E9" << QString::fromUtf8("€é");
-    QTest::newRow("no escapes") << "plain text" << "plain text";
-    QTest::newRow("sign inside hex digits") << "$+1" << "";
+    QTest::newRow("no escapes") << "plain text"
+                                << "plain text";
+    QTest::newRow("sign inside hex digits") << "$+1"
+                                            << "";
 }
 
 void TestUtil::decodeHexEscapes() {
@@ -208,37 +231,152 @@ void TestUtil::delayKeepsEventsFlowing() {
     QVERIFY(clock.elapsed() < 200);
 }
 
-void TestUtil::defaultBrowserRefusesNonWebAddresses_data() {
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("http") << "http://example.com/a?b=1" << true;
-    QTest::newRow("https upper case") << "HTTPS://example.com/" << true;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("file") << "file:///bin/sh" << false;
-    QTest::newRow("local path") << "/usr/bin/xterm" << false;
-    QTest::newRow("windows program") << "C:\\Windows\\system32\\calc.exe" << false;
-    QTest::newRow("javascript") << "javascript:alert(1)" << false;
-    QTest::newRow("no host") << "http:///x" << false;
+void TestUtil::delayEndsOnceQuitting() {
+    // A wait under way when the application quits, and one that starts after, both end at once:
+    // nothing spins or piles up timers until the deadline.
+    qint64 first = -1, second = -1;
+    QElapsedTimer clock;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(100, [] { QCoreApplication::quit(); });
+        clock.start();
+        DelayWithMessages(2000);
+        first = clock.restart();
+        DelayWithMessages(2000);
+        second = clock.elapsed();
+    });
+    QCoreApplication::exec();
+    QVERIFY2(first >= 90 && first < 500, qPrintable(QString::number(first)));
+    QVERIFY2(second >= 0 && second < 100, qPrintable(QString::number(second)));
+    // Once the loop has ended, waits are whole again.
+    clock.restart();
+    DelayWithMessages(150);
+    QVERIFY(clock.elapsed() >= 150);
 }
 
-void TestUtil::defaultBrowserRefusesNonWebAddresses() {
+// Each row: a text; the address handed to the browser, or empty when it is refused.
+void TestUtil::defaultBrowser_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("http") << "http://example.com/a?b=1"
+                          << "http://example.com/a?b=1";
+    QTest::newRow("https upper case") << "HTTPS://Example.com/"
+                                      << "https://example.com/";
+    QTest::newRow("blanks around") << "  https://example.com/ \n"
+                                   << "https://example.com/";
+    QTest::newRow("blank inside") << "https://example.com/a b"
+                                  << "https://example.com/a%20b";
+    QTest::newRow("affiliate id with a blank") << "https://aff.example/?id=my id&x=1"
+                                               << "https://aff.example/?id=my%20id&x=1";
+    QTest::newRow("bar") << "https://example.com/?q=a|b"
+                         << "https://example.com/?q=a%7Cb";
+    QTest::newRow("braces") << "https://example.com/{x}"
+                            << "https://example.com/%7Bx%7D";
+    QTest::newRow("quotes") << "https://example.com/?q=\"x\""
+                            << "https://example.com/?q=%22x%22";
+    QTest::newRow("caret") << "https://example.com/a^b"
+                           << "https://example.com/a%5Eb";
+    QTest::newRow("backslash in the path") << "https://example.com\\a\\b"
+                                           << "https://example.com/a/b";
+    QTest::newRow("backslash in the query") << "https://example.com/?p=a\\b"
+                                            << "https://example.com/?p=a%5Cb";
+    QTest::newRow("stray percent") << "https://example.com/?off=100%"
+                                   << "https://example.com/?off=100%25";
+    QTest::newRow("mailto") << "mailto:me@example.com?subject=Hi there"
+                            << "mailto:me@example.com?subject=Hi%20there";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+    QTest::newRow("file") << "file:///bin/sh"
+                          << "";
+    QTest::newRow("local path") << "/usr/bin/xterm"
+                                << "";
+    QTest::newRow("windows program") << "C:\\Windows\\system32\\calc.exe"
+                                     << "";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::newRow("no host") << "http:///x"
+                             << "";
+    QTest::newRow("mailto without address") << "mailto:"
+                                            << "";
+    QTest::newRow("no scheme") << "example.com"
+                               << "";
+}
+
+void TestUtil::defaultBrowser() {
     QFETCH(QString, url);
-    QFETCH(bool, opened);
+    QFETCH(QString, opened);
     QStringList started;
     SetBrowserOpenerForTesting([&started](const QString& u) {
         started << u;
         return true;
     });
-    QCOMPARE(OpenInDefaultBrowser(url), opened);
-    QCOMPARE(started.size(), opened ? 1 : 0);
+    QCOMPARE(OpenInDefaultBrowser(url), !opened.isEmpty());
     SetBrowserOpenerForTesting({});
+    QCOMPARE(started, opened.isEmpty() ? QStringList() : QStringList{opened});
+}
+
+// Each row: markup, its nesting (elements, tables), the bounds (elements, tables) and what is
+// left within them.
+void TestUtil::flattenDeepHtml_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<int>("tables");
+    QTest::addColumn<int>("maxDepth");
+    QTest::addColumn<int>("maxTables");
+    QTest::addColumn<QString>("flat");
+    QTest::newRow("shallow markup stays") << "<p>a <b>b</b></p><!-- c --><br>" << 2 << 0 << 3 << 2
+                                          << "<p>a <b>b</b></p><!-- c --><br>";
+    QTest::newRow("deep elements keep their text")
+        << "<div><div><div><div><i>x</i></div></div></div></div>" << 5 << 0 << 3 << 2
+        << "<div><div><div>x</div></div></div>";
+    QTest::newRow("unclosed elements count")
+        << "<div><div><div><div>x" << 4 << 0 << 3 << 2 << "<div><div><div>x";
+    QTest::newRow("implied ends do not nest")
+        << "<ul><li>a<li>b<li>c<li>d</ul><p>x<p>y<p>z" << 2 << 0 << 3 << 2
+        << "<ul><li>a<li>b<li>c<li>d</ul><p>x<p>y<p>z";
+    QTest::newRow("an item of an inner list")
+        << "<ul><li><ul><li>a</ul></ul>" << 4 << 0 << 3 << 2 << "<ul><li><ul>a</ul></ul>";
+    QTest::newRow("tables beyond the bound lose rows and cells")
+        << "<table><tr><td><table><td><table><tr><td>deep<br></table></table></table>" << 9 << 3
+        << 64 << 2 << "<table><tr><td><table><td>deep<br></table></table>";
+    QTest::newRow("void elements never nest")
+        << "<img src=x><br><hr><br>" << 1 << 0 << 3 << 2 << "<img src=x><br><hr><br>";
+    QTest::newRow("self-closed table still opens")
+        << "<table/><table/><table/>x" << 3 << 3 << 64 << 2 << "<table/><table/>x";
+    QTest::newRow("quoted '>' stays in the tag")
+        << "<a title=\"<div>>\"><b><i><u>x</u></i></b></a>" << 4 << 0 << 3 << 2
+        << "<a title=\"<div>>\"><b><i>x</i></b></a>";
+    QTest::newRow("script text is not markup") << "<script><div><div><div><div></script>" << 1 << 0
+                                               << 3 << 2 << "<script><div><div><div><div></script>";
+    QTest::newRow("stray end tags and lone '<'")
+        << "</div>a < b <3 </x>" << 0 << 0 << 3 << 2 << "a < b <3 ";
+    QTest::newRow("an end tag ends the innermost of its name")
+        << "<DIV><Div><div><div>x</DIV>y" << 4 << 0 << 3 << 2 << "<DIV><Div><div>xy";
+}
+
+void TestUtil::flattenDeepHtml() {
+    QFETCH(QString, html);
+    QFETCH(int, elements);
+    QFETCH(int, tables);
+    QFETCH(int, maxDepth);
+    QFETCH(int, maxTables);
+    QFETCH(QString, flat);
+    const THtmlNesting nesting = MeasureHtmlNesting(html);
+    QCOMPARE(nesting.Elements, elements);
+    QCOMPARE(nesting.Tables, tables);
+    QCOMPARE(FlattenDeepHtml(html, maxDepth, maxTables), flat);
+    QVERIFY(MeasureHtmlNesting(flat).Elements <= maxDepth);
+    QVERIFY(MeasureHtmlNesting(flat).Tables <= maxTables);
 }
 
 void TestUtil::iniFileAndInstallationSettings() {
-    const TIniFile ini = TIniFile::FromText(
-        QStringLiteral("; comment\r\n[APPLICATION]\r\nName = Inkrider\nVersion=2,5,1\n[other]\nName=x\n"));
-    QCOMPARE(ini.Value(QStringLiteral("application"), QStringLiteral("NAME")), QStringLiteral("Inkrider"));
-    QCOMPARE(ini.Value(QStringLiteral("APPLICATION"), QStringLiteral("Version")), QStringLiteral("2,5,1"));
+    const TIniFile ini = TIniFile::FromText(QStringLiteral(
+        "; comment\r\n[APPLICATION]\r\nName = Inkrider\nVersion=2,5,1\n[other]\nName=x\n"));
+    QCOMPARE(ini.Value(QStringLiteral("application"), QStringLiteral("NAME")),
+             QStringLiteral("Inkrider"));
+    QCOMPARE(ini.Value(QStringLiteral("APPLICATION"), QStringLiteral("Version")),
+             QStringLiteral("2,5,1"));
     QVERIFY(!ini.Contains(QStringLiteral("APPLICATION"), QStringLiteral("Missing")));
 
     QTemporaryDir dir;
@@ -247,7 +385,8 @@ void TestUtil::iniFileAndInstallationSettings() {
     QVERIFY(defaults.NoAccountDirectoryURL.isEmpty());
     QFile file(dir.filePath(QStringLiteral("inkrider.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Installation]\r\nNoAccountDirectoryURL=http://a.example/x,y\r\nSettingsPassPhrase=abc\r\n");
+    file.write("[Installation]\r\nNoAccountDirectoryURL=http://a.example/"
+               "x,y\r\nSettingsPassPhrase=abc\r\n");
     file.close();
     const TInstallationSettings set = LoadInstallationSettings(dir.path());
     QCOMPARE(set.NoAccountDirectoryURL, QStringLiteral("http://a.example/x,y"));

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace {
 QString Name(const char* text) {
@@ -111,6 +112,11 @@ void ReadLinks(QStringList entries, QRandomGenerator& random, TBrandSettings& se
     settings.Link2URL = second.second;
 }
 
+// Why a settings file is not used, naming it, so the user knows which file to replace.
+QString UnusableFileError(const QString& path, const QString& why) {
+    return QStringLiteral("The brand settings file \"%1\" cannot be used: %2").arg(path, why);
+}
+
 QString ExistingFile(const QString& folder, const char* name) {
     const QString path = InFolder(folder, Name(name));
     return QFileInfo(path).isFile() ? path : QString();
@@ -195,7 +201,8 @@ TBrandLoad LoadBrandSettings(const QString& folder, const QString& passPhrase,
     TBrandLoad load = ParseBrandSettings(
         decryption.Verdict ? SettingsDocumentText(decryption.Plain) : QString(), folder, generator);
     load.Verdict = decryption.Verdict;
-    load.Error = decryption.Error;
+    if (!decryption.Verdict)
+        load.Error = UnusableFileError(path, decryption.Error);
     return load;
 }
 
@@ -208,6 +215,13 @@ QString RemoveStalePlainCopy(const QString& folder) {
     if (!file.remove())
         return QStringLiteral("Cannot delete file \"%1\". %2").arg(stale, file.errorString());
     return {};
+}
+
+bool IsValidNewsId(const QString& id) {
+    if (id.isEmpty() || id.size() > MaxNewsIdDigits)
+        return false;
+    return std::all_of(id.begin(), id.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 QString ReadLastNewsId(const QString& folder, const QString& passPhrase) {
@@ -227,9 +241,14 @@ TLastNewsIdSave SaveLastNewsId(const QString& folder, const QString& passPhrase,
     const QString path = InFolder(folder, Name(BrandSettingsFileName));
     if (!QFileInfo(path).isFile())
         return result;
+    if (!IsValidNewsId(id)) {
+        result.Error = QStringLiteral("The news id was not saved: the service sent no valid id.");
+        return result;
+    }
     const TSettingsDecryption decryption = DecryptSettingsData(path, passPhrase);
     if (!decryption.Verdict) {
-        result.Error = QStringLiteral("The news id was not saved: %1").arg(decryption.Error);
+        result.Error = QStringLiteral("The news id was not saved: %1")
+                           .arg(UnusableFileError(path, decryption.Error));
         return result;
     }
     QStringList lines = SplitDocumentLines(DecodeUtf8OrWindows1252(decryption.Plain));

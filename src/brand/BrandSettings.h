@@ -103,12 +103,19 @@ QString RemoveStalePlainCopy(const QString& folder);
 // The LastNewsId value of the file; empty when the file, the tag or a valid file is absent.
 QString ReadLastNewsId(const QString& folder, const QString& passPhrase);
 
+// A news id as the news service sends it and LastNewsId keeps it: a decimal integer in ASCII
+// digits, at most 18 of them so that it compares as a number. Anything else (blanks, markup,
+// line breaks) could rewrite other settings once written into the document.
+inline constexpr int MaxNewsIdDigits = 18;
+bool IsValidNewsId(const QString& id);
+
 struct TLastNewsIdSave {
     bool Written = false;
     QString Error; // empty with Written false: there is no dbsettings.dat, nothing to do
 };
 // Rewrites the LastNewsId line under a fresh salt, replacing dbsettings.dat atomically. A file
-// that does not decrypt and authenticate is left untouched.
+// that does not decrypt and authenticate, or an id that IsValidNewsId refuses, leaves the file
+// untouched with an error.
 TLastNewsIdSave SaveLastNewsId(const QString& folder, const QString& passPhrase, const QString& id);
 
 // The same for an installation: dbsettings.dat in place, or the data folder's lastnews.dat

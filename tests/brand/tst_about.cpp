@@ -44,6 +44,7 @@ private Q_SLOTS:
     void longTextScrollsAndCannotBeEdited();
     void okClosesModalWindow();
     void memoStretchesWithWindow();
+    void brandTextsAreNeverMarkup();
     void bannerPicture_data();
     void bannerPicture();
 };
@@ -100,6 +101,25 @@ void TestAbout::memoStretchesWithWindow() {
     form.resize(468, 311);
     QCOMPARE(form.frmMemo->geometry(), QRect(8, 88, 448, 171));
     QCOMPARE(form.editAbout->geometry(), QRect(129, 271, 87, 21));
+}
+
+void TestAbout::brandTextsAreNeverMarkup() {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("local.png"));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    const QString markup = QStringLiteral("<b>Acme</b> <img src=\"%1\">").arg(picture);
+    TfrmAbout form({markup, QStringLiteral("2.01"), QStringLiteral("<i>2009</i>"),
+                    QStringLiteral("A &amp; B"), markup});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.lblProductName->text(), markup);
+    QCOMPARE(form.lblCopyright1->text(), QStringLiteral("Copyright (c) <i>2009</i> A &amp; B"));
+    QCOMPARE(form.memAbout->toPlainText(), markup);
+    // The picture was not loaded: the label is one line of text high.
+    QVERIFY2(form.lblProductName->height() < 40,
+             qPrintable(QString::number(form.lblProductName->height())));
 }
 
 void TestAbout::bannerPicture_data() {

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void lastNewsIdApartFromInstallation();
     void saveLeavesUntrustedFileAlone_data();
     void saveLeavesUntrustedFileAlone();
+    void onlyNewsIdsAreSaved_data();
+    void onlyNewsIdsAreSaved();
     void skinAndIcon();
 };
 
@@ -326,7 +328,8 @@ void TestBrandSettings::untrustedFileReadsAsEmptyDocument() {
 
     const TBrandLoad load = LoadBrandSettings(dir.path(), pass);
     QVERIFY(!load.Verdict);
-    QVERIFY(!load.Error.isEmpty());
+    // The message names the file, so the user knows which one to replace.
+    QVERIFY2(load.Error.contains(path), qPrintable(load.Error));
     QRandomGenerator random(1);
     QCOMPARE(Values(load), Values(ParseBrandSettings(QString(), dir.path(), random)));
     QCOMPARE(ReadLastNewsId(dir.path(), pass), QString());
@@ -460,6 +463,42 @@ void TestBrandSettings::skinAndIcon() {
     WriteFile(dir.filePath("mainskin.dat"), "QPushButton { color: red; }\n");
     QCOMPARE(ReadSkinStyleSheet(load.Window.SkinFilePath),
              QStringLiteral("QPushButton { color: red; }\r\n"));
+}
+
+// Each row: an id from the news service; whether it is one. Whatever is not one must not reach
+// the document, where it could close the tag and write settings of its own.
+void TestBrandSettings::onlyNewsIdsAreSaved_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("digits") << "13" << true;
+    QTest::newRow("eighteen digits") << "123456789012345678" << true;
+    QTest::newRow("blank before") << " 13" << false;
+    QTest::newRow("blank after") << "13 " << false;
+    QTest::newRow("closing tag and a welcome page") << "1<%%/LastNewsId%%><%%Welcome1%%>x" << false;
+    QTest::newRow("line break and a help address") << "1\r\n<%%AppHelpURL%%>x" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("sign") << "-1" << false;
+    QTest::newRow("other digits") << QString::fromUtf8("\u0661\u0663") << false;
+    QTest::newRow("nineteen digits") << "1234567890123456789" << false;
+}
+
+void TestBrandSettings::onlyNewsIdsAreSaved() {
+    QFETCH(QString, id);
+    QFETCH(bool, valid);
+    QTemporaryDir dir;
+    const QString document = Tag("ApplicationName", "Acme") + Tag("AppHelpURL", "https://help/") +
+                             Tag("AboutText", "about") + Tag("Welcome1", "hello") +
+                             Tag("LastNewsId", "7");
+    QVERIFY(
+        EncryptSettingsData(document.toLatin1(), dir.filePath("dbsettings.dat"), Pass).isEmpty());
+    const QMap<QString, QString> before = Values(LoadBrandSettings(dir.path(), Pass));
+
+    QCOMPARE(IsValidNewsId(id), valid);
+    const TLastNewsIdSave saved = SaveLastNewsId(dir.path(), Pass, id);
+    QCOMPARE(saved.Written, valid);
+    QCOMPARE(saved.Error.isEmpty(), valid);
+    QCOMPARE(Values(LoadBrandSettings(dir.path(), Pass)), before);
+    QCOMPARE(ReadLastNewsId(dir.path(), Pass), valid ? id : QStringLiteral("7"));
 }
 
 INKRIDER_TEST_MAIN(TestBrandSettings, QCoreApplication)

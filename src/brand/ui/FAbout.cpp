@@ -21,6 +21,8 @@ constexpr int ButtonBottomMargin = ClientHeight - 171;
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
+    // Brand texts are shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->move(left, top);
     return label;
 }

@@ -51,6 +51,7 @@ enum class TUpdateOutcome {
     StartFailed,    // the updater did not start; the application goes on
     UpdaterStarted, // the updater runs and the main window was asked to close
     Cancelled,      // the download was ended by Disconnect (the window is closing)
+    Busy,           // another update check is under way: nothing was started
 };
 
 class TLiveUpdate {

@@ -1,5 +1,6 @@
 #include "NewsClient.h"
 
+#include "BrandSettings.h"
 #include "HttpClient.h"
 #include "UserMessages.h"
 #include "Windows1252.h"
@@ -72,6 +73,12 @@ bool TNewsClient::GetLastNewsCode(const QString& publId, const QString& prodCode
 bool TNewsClient::GetNewsDetails(const QString& publId, const QString& prodCode,
                                  const QString& prodType, const QString& newsTarget,
                                  const QString& newsId, QString& html) {
+    // An id that is no number was never the service's: nothing is asked for it.
+    if (!IsValidNewsId(newsId)) {
+        FLastAborted = false;
+        FMessages.Warning(NewsErrorMessage(QStringLiteral("INVALIDNEWS"), true));
+        return false;
+    }
     const QString reply = Post(prodType, DetailsPage,
                                {{QStringLiteral("memusername"), Bytes(publId)},
                                 {QStringLiteral("prodcode"), Bytes(prodCode)},

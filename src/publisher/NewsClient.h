@@ -22,6 +22,7 @@ public:
                      const QString& newsTarget, QStringList& newsList);
     bool GetLastNewsCode(const QString& publId, const QString& prodCode, const QString& prodType,
                          const QString& newsTarget, QString& newsId, QString& title, bool silent);
+    // An id that IsValidNewsId refuses is not sent: false, with the warning for a bad news item.
     bool GetNewsDetails(const QString& publId, const QString& prodCode, const QString& prodType,
                         const QString& newsTarget, const QString& newsId, QString& html);
 

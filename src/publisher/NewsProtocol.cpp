@@ -1,5 +1,6 @@
 #include "NewsProtocol.h"
 
+#include "BrandSettings.h"
 #include "TextHelpers.h"
 #include "Windows1252.h"
 
@@ -62,10 +63,19 @@ QString NewsErrorMessage(const QString& reply, bool detailsRequest) {
 }
 
 QStringList ParseNewsList(const QString& reply) {
+    // The same pieces as SplitToList gives, found one at a time so that reading stops at the cap.
     QStringList records;
-    for (const QString& piece : SplitToList(Separator::Macron, reply))
+    const QStringView text(reply);
+    qsizetype from = 0;
+    while (from < text.size() && records.size() < MaxNewsRecords) {
+        qsizetype end = text.indexOf(Separator::Macron, from);
+        if (end < 0)
+            end = text.size();
+        const QStringView piece = text.mid(from, end - from);
         if (!piece.isEmpty() && piece != QLatin1String("OK"))
-            records.append(piece);
+            records.append(piece.toString());
+        from = end + 1;
+    }
     return records;
 }
 
@@ -74,8 +84,8 @@ TNewestNews ParseLastNewsCode(const QString& reply) {
     rest.remove(SuccessMarker);
     if (rest == QLatin1String("OK"))
         return {};
-    const QStringList fields = SplitToList(Separator::Caret, rest);
-    return {fields.value(0), fields.value(1)};
+    const TNewsRecord record = SplitNewsRecord(rest);
+    return {record.NewsId, record.Title};
 }
 
 QString ParseNewsDetails(const QString& reply) {
@@ -85,12 +95,22 @@ QString ParseNewsDetails(const QString& reply) {
 }
 
 TNewsRecord SplitNewsRecord(const QString& record) {
-    const QStringList fields = SplitToList(Separator::Caret, record);
-    return {fields.value(0), fields.value(1), fields.value(2)};
+    // Only the first three fields count: a record of a million carets costs three pieces.
+    QStringView fields[3];
+    const QStringView text(record);
+    qsizetype from = 0;
+    for (int i = 0; i < 3 && from <= text.size(); ++i) {
+        qsizetype end = text.indexOf(Separator::Caret, from);
+        if (end < 0)
+            end = text.size();
+        fields[i] = text.mid(from, end - from);
+        from = end + 1;
+    }
+    const QString id = fields[0].toString();
+    return {IsValidNewsId(id) ? id : QString(), fields[1].left(MaxNewsFieldLength).toString(),
+            fields[2].left(MaxNewsFieldLength).toString()};
 }
 
 qint64 NewsIdValue(const QString& text) {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? value : 0;
+    return IsValidNewsId(text) ? text.toLongLong() : 0;
 }

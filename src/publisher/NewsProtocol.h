@@ -39,20 +39,29 @@ bool IsNewsSuccess(const QString& reply);
 // The warning for a failed reply; empty when the code calls for none.
 QString NewsErrorMessage(const QString& reply, bool detailsRequest);
 
-// The news records of a successful list reply, in reply order.
+// A list reply holds far fewer records than this; a longer one is cut here, so a hostile reply
+// costs no more than a short list to read and show.
+inline constexpr int MaxNewsRecords = 300;
+// Longest title or publication text shown in the news window.
+inline constexpr int MaxNewsFieldLength = 1000;
+
+// The news records of a successful list reply, in reply order, at most MaxNewsRecords.
 QStringList ParseNewsList(const QString& reply);
 
 struct TNewestNews {
     QString NewsId; // both empty when the service has no news
     QString Title;
 };
-// A remainder without "^" is taken as an id with no title.
+// A remainder without "^" is taken as an id with no title; the id and the title are read as
+// SplitNewsRecord reads a record's first two fields.
 TNewestNews ParseLastNewsCode(const QString& reply);
 // The decoded HTML of a successful details reply (empty for a malformed escape).
 QString ParseNewsDetails(const QString& reply);
 
 // One record's fields: id, title, publication text. Missing fields are empty, extra ones
-// ignored, so a short record still gives a row.
+// ignored, so a short record still gives a row. The title and the publication text are cut at
+// MaxNewsFieldLength; an id that IsValidNewsId refuses is given as empty, so it is never sent
+// or stored.
 struct TNewsRecord {
     QString NewsId;
     QString Title;
@@ -60,5 +69,5 @@ struct TNewsRecord {
 };
 TNewsRecord SplitNewsRecord(const QString& record);
 
-// An id text as a number; empty or not an integer counts as 0.
+// An id text as a number; anything IsValidNewsId refuses counts as 0.
 qint64 NewsIdValue(const QString& text);

@@ -2,8 +2,10 @@
 
 #include "UserMessages.h"
 
+#include <QScopedValueRollback>
+
 TPublisherServices::TPublisherServices(TPublisherBrand brand, TLiveUpdateSettings update,
-                                 TUserMessages& messages, TPublisherCallbacks callbacks)
+                                       TUserMessages& messages, TPublisherCallbacks callbacks)
     : FMessages(messages), FCallbacks(std::move(callbacks)), FHttp(std::make_unique<THttpClient>()),
       FNews(std::make_unique<TNewsClient>(*FHttp, messages, std::move(brand))),
       FUpdate(std::make_unique<TLiveUpdate>(*FHttp, messages, std::move(update),
@@ -20,6 +22,20 @@ QString TPublisherServices::NoticeText(const QString& title) {
 }
 
 void TPublisherServices::StartupCheck() {
+    if (FDisconnected)
+        return;
+    if (FNewsBusy || FUpdateBusy) {
+        FStartupCheckPending = true;
+        return;
+    }
+    {
+        const QScopedValueRollback<bool> news(FNewsBusy, true);
+        const QScopedValueRollback<bool> update(FUpdateBusy, true);
+        RunStartupCheck();
+    }
+}
+
+void TPublisherServices::RunStartupCheck() {
     QString newsId;
     QString title;
     if (FNews->GetBrandLastNewsCode(newsId, title, true)) {
@@ -33,22 +49,43 @@ void TPublisherServices::StartupCheck() {
     FUpdate->CheckForUpdate(true);
 }
 
+void TPublisherServices::RunPendingStartupCheck() {
+    if (!FStartupCheckPending || FNewsBusy || FUpdateBusy)
+        return;
+    FStartupCheckPending = false;
+    StartupCheck();
+}
+
 void TPublisherServices::NewsButton() {
-    FNewsList.clear();
-    if (FNews->GetBrandNewsList(FNewsList) && !FNewsList.isEmpty()) {
-        if (FCallbacks.ShowNewsWindow)
-            FCallbacks.ShowNewsWindow();
+    if (FNewsBusy)
         return;
+    {
+        const QScopedValueRollback<bool> busy(FNewsBusy, true);
+        FNewsList.clear();
+        if (FNews->GetBrandNewsList(FNewsList) && !FNewsList.isEmpty()) {
+            if (FCallbacks.ShowNewsWindow)
+                FCallbacks.ShowNewsWindow();
+        } else if (!FNews->LastRequestAborted()) {
+            FMessages.Information(NoNewsMessage());
+        }
     }
-    if (FNews->LastRequestAborted())
-        return;
-    FMessages.Information(NoNewsMessage());
+    RunPendingStartupCheck();
 }
 
 TUpdateOutcome TPublisherServices::CheckForUpdate(bool silent) {
-    return FUpdate->CheckForUpdate(silent);
+    if (FUpdateBusy)
+        return TUpdateOutcome::Busy;
+    TUpdateOutcome outcome;
+    {
+        const QScopedValueRollback<bool> busy(FUpdateBusy, true);
+        outcome = FUpdate->CheckForUpdate(silent);
+    }
+    RunPendingStartupCheck();
+    return outcome;
 }
 
 void TPublisherServices::Disconnect() {
+    FDisconnected = true;
+    FStartupCheckPending = false;
     FHttp->Disconnect();
 }

@@ -24,20 +24,28 @@ struct TPublisherCallbacks {
 
 inline constexpr const char* NewsNoticeHeading = "You've Got A Message!";
 
+// Each button runs one request at a time: while the news button's request and window run, a
+// second press starts nothing; the same for the update check. The start-up check holds both,
+// so neither button starts anything meanwhile (no second list, window or offer, no descriptor
+// deleted under another download); when it falls due while one of them runs, it waits for that
+// one to end.
 class TPublisherServices {
 public:
     TPublisherServices(TPublisherBrand brand, TLiveUpdateSettings update, TUserMessages& messages,
-                    TPublisherCallbacks callbacks);
+                       TPublisherCallbacks callbacks);
     ~TPublisherServices();
 
     // Timer1Timer once Timer1 is off: the silent news check, then the silent update check.
     void StartupCheck();
     // btnNewsClick.
     void NewsButton();
-    // btnUpdateClick calls this with silent false.
+    // btnUpdateClick calls this with silent false. Busy while another update check runs.
     TUpdateOutcome CheckForUpdate(bool silent);
-    // FormClose: ends any request under way at once.
+    // FormClose: ends any request under way at once; a start-up check still waiting never runs.
     void Disconnect();
+
+    bool NewsBusy() const { return FNewsBusy; }
+    bool UpdateBusy() const { return FUpdateBusy; }
 
     QStringList& NewsList() { return FNewsList; }
     THttpClient& Http() { return *FHttp; }
@@ -47,10 +55,17 @@ public:
     static QString NoticeText(const QString& title);
 
 private:
+    void RunStartupCheck();
+    void RunPendingStartupCheck();
+
     TUserMessages& FMessages;
     TPublisherCallbacks FCallbacks;
     QStringList FNewsList;
     std::unique_ptr<THttpClient> FHttp;
     std::unique_ptr<TNewsClient> FNews;
     std::unique_ptr<TLiveUpdate> FUpdate;
+    bool FNewsBusy = false;
+    bool FUpdateBusy = false;
+    bool FStartupCheckPending = false;
+    bool FDisconnected = false;
 };

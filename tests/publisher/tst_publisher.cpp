@@ -3,9 +3,9 @@
 #include "HttpClient.h"
 #include "LiveUpdate.h"
 #include "NewsClient.h"
-#include "TestEnvironment.h"
 #include "PublisherFixtures.h"
 #include "PublisherServices.h"
+#include "TestEnvironment.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -41,6 +41,9 @@ private Q_SLOTS:
     void replies_data();
     void replies();
     void oversizedReplyIsRefused();
+    void hostileListReplies_data();
+    void hostileListReplies();
+    void idsThatAreNoNumbersAreNeverSent();
     void waitKeepsEventsFlowingAndNestedRequestsStayApart();
     void disconnectEndsRequestAtOnceAndSilently();
     void quittingEndsWaitingRequest();
@@ -50,6 +53,10 @@ private Q_SLOTS:
     void startupCheck();
     void newsButton_data();
     void newsButton();
+    void secondNewsPressStartsNothing();
+    void secondUpdatePressStartsNothing();
+    void buttonsStartNothingDuringStartupCheck();
+    void startupCheckWaitsForTheNewsButton();
     void downloadToFile();
     void updateCheck_data();
     void updateCheck();
@@ -253,6 +260,69 @@ void TestPublisher::oversizedReplyIsRefused() {
     QVERIFY(!news.GetBrandNewsList(list));
     QVERIFY(list.isEmpty());
     QCOMPARE(messages.Shown, QStringList{Trouble});
+}
+
+// Each row: a list reply; how many records it gives and the first one's fields.
+void TestPublisher::hostileListReplies_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("first");
+    QByteArray many;
+    for (int i = 1000; i > 0; --i)
+        many += QByteArray::number(i) + "^Title " + QByteArray::number(i) + "^2024\xAF";
+    QTest::newRow("a thousand records: the first ones")
+        << many + "OK" << MaxNewsRecords << "1000|Title 1000|2024";
+    QTest::newRow("separators only") << QByteArray(8 * 1024 * 1024 - 3, '\xAF') + Ok << 0 << "";
+    QTest::newRow("one record of carets")
+        << "5^" + QByteArray(4 * 1024 * 1024, '^') + Ok << 1 << "5||";
+    QTest::newRow("a title too long to show")
+        << "6^" + QByteArray(3 * 1024 * 1024, 't') + "^x" + Ok << 1
+        << "6|" + QString(MaxNewsFieldLength, QLatin1Char('t')) + "|x";
+}
+
+void TestPublisher::hostileListReplies() {
+    QFETCH(QByteArray, reply);
+    QFETCH(int, records);
+    QFETCH(QString, first);
+    TPublisherServer server;
+    server.List = THttpResponse::Text(reply);
+    THttpClient http;
+    TScriptedMessages messages;
+    TNewsClient news(http, messages, server.Brand());
+    QStringList list;
+    QVERIFY(news.GetBrandNewsList(list));
+    QCOMPARE(list.size(), records);
+    if (records == 0)
+        return;
+    const TNewsRecord record = SplitNewsRecord(list.first());
+    QCOMPARE(QStringList({record.NewsId, record.Title, record.Published}).join(QLatin1Char('|')),
+             first);
+}
+
+void TestPublisher::idsThatAreNoNumbersAreNeverSent() {
+    TPublisherServer server;
+    server.DefaultDetails = THttpResponse::Text("text" + Ok);
+    THttpClient http;
+    TScriptedMessages messages;
+    TNewsClient news(http, messages, server.Brand());
+    for (const QString& id : {QStringLiteral(" 13"), QStringLiteral("13 "),
+                              QStringLiteral("1<%%/LastNewsId%%><%%Welcome1%%>x"),
+                              QStringLiteral("1\r\n<%%AppHelpURL%%>x"), QString()}) {
+        QString html = QStringLiteral("kept");
+        QVERIFY(!news.GetBrandNewsDetails(id, html));
+        QCOMPARE(html, QStringLiteral("kept"));
+    }
+    QVERIFY(server.Server.Requests().isEmpty());
+    QCOMPARE(messages.Shown.size(), 5);
+    QCOMPARE(messages.Shown.first(),
+             QStringLiteral("Warning: There is a trouble with this news. Contact your provider."));
+    // A record's id that is no number is no id at all; its title still shows.
+    const TNewsRecord record = SplitNewsRecord(QStringLiteral("1<%%/LastNewsId%%>^Title^Today"));
+    QCOMPARE(record.NewsId, QString());
+    QCOMPARE(record.Title, QStringLiteral("Title"));
+    QString html;
+    QVERIFY(news.GetBrandNewsDetails(QStringLiteral("13"), html));
+    QCOMPARE(html, QStringLiteral("text"));
 }
 
 void TestPublisher::waitKeepsEventsFlowingAndNestedRequestsStayApart() {
@@ -489,6 +559,121 @@ void TestPublisher::newsButton() {
     QCOMPARE(services.NewsList(), records);
     QCOMPARE(server.RequestsTo(QStringLiteral("getlastnews.php")).size(),
              branderType == QLatin1String("Free") ? 0 : 1);
+}
+
+void TestPublisher::secondNewsPressStartsNothing() {
+    TPublisherServer server;
+    server.List = THttpResponse::Text("2^B^y\xAF"
+                                      "1^A^x" +
+                                      Ok);
+    server.List.DelayMs = 500;
+    TScriptedMessages messages;
+    QList<QStringList> windows;
+    TPublisherServices* self = nullptr;
+    TPublisherServices services(
+        server.Brand(), {TInstallationFolders::Portable(QDir::tempPath()), QString(), "2.01"},
+        messages, {{}, {}, [&] { windows.append(self->NewsList()); }, {}, {}});
+    self = &services;
+    bool busySeen = false;
+    QTimer::singleShot(100, [&] {
+        busySeen = services.NewsBusy();
+        services.NewsButton(); // pressed again while the list loads
+    });
+    services.NewsButton();
+    QVERIFY(busySeen);
+    QCOMPARE(server.RequestsTo(QStringLiteral("getlastnews.php")).size(), 1);
+    QCOMPARE(windows, (QList<QStringList>{{"2^B^y", "1^A^x"}}));
+    QCOMPARE(messages.Shown, QStringList());
+    QVERIFY(!services.NewsBusy());
+    // Once it is over, the button works again.
+    services.NewsButton();
+    QCOMPARE(windows.size(), 2);
+}
+
+void TestPublisher::secondUpdatePressStartsNothing() {
+    TPublisherServer server;
+    server.Descriptor = THttpResponse::Text("[APPLICATION]\r\nVersion=2.02\r\n");
+    server.Descriptor.DelayMs = 500;
+    QTemporaryDir folder;
+    TScriptedMessages messages;
+    messages.Answers = {false, false};
+    TPublisherServices services(
+        server.Brand(), {TInstallationFolders::Portable(folder.path()), server.UpdateUrl(), "2.01"},
+        messages, {});
+    TUpdateOutcome second = TUpdateOutcome::NoUpdate;
+    bool descriptorKept = false;
+    QTimer::singleShot(100, [&] {
+        second = services.CheckForUpdate(false);
+        // The first download's file is still there, being written.
+        descriptorKept = QFile::exists(folder.filePath(QStringLiteral("mainappupdate.inf")));
+    });
+    QCOMPARE(services.CheckForUpdate(false), TUpdateOutcome::Declined);
+    QCOMPARE(second, TUpdateOutcome::Busy);
+    QVERIFY(descriptorKept);
+    QCOMPARE(server.RequestsTo(QStringLiteral("mainappupdate.inf")).size(), 1);
+    QCOMPARE(messages.Shown.size(), 1); // one offer
+    QVERIFY(messages.Shown.first().startsWith(QStringLiteral("Confirm: There is a new update")));
+}
+
+void TestPublisher::buttonsStartNothingDuringStartupCheck() {
+    TPublisherServer server;
+    server.LastCode = THttpResponse::Text("13^Spring sale" + Ok);
+    server.LastCode.DelayMs = 300;
+    server.List = THttpResponse::Text("1^A^x" + Ok);
+    server.Descriptor = THttpResponse::Text("[APPLICATION]\r\nVersion=2.02\r\n");
+    server.Descriptor.DelayMs = 300;
+    QTemporaryDir folder;
+    TScriptedMessages messages;
+    int windows = 0;
+    TPublisherServices services(
+        server.Brand(), {TInstallationFolders::Portable(folder.path()), server.UpdateUrl(), "2.01"},
+        messages, {{}, {}, [&] { ++windows; }, {}, {}});
+    QList<TUpdateOutcome> pressed;
+    // Both buttons, during the news part and during the update part of the check.
+    for (int at : {100, 450}) {
+        QTimer::singleShot(at, [&] {
+            services.NewsButton();
+            pressed.append(services.CheckForUpdate(false));
+        });
+    }
+    services.StartupCheck();
+    QCOMPARE(pressed, (QList<TUpdateOutcome>{TUpdateOutcome::Busy, TUpdateOutcome::Busy}));
+    QCOMPARE(windows, 0);
+    QCOMPARE(server.RequestsTo(QStringLiteral("getlastnews.php")).size(), 1);
+    QCOMPARE(server.RequestsTo(QStringLiteral("mainappupdate.inf")).size(), 1);
+    QCOMPARE(messages.Shown.size(), 1); // the silent check's one offer
+}
+
+void TestPublisher::startupCheckWaitsForTheNewsButton() {
+    TPublisherServer server;
+    server.List = THttpResponse::Text("1^A^x" + Ok);
+    server.List.DelayMs = 300;
+    server.LastCode = THttpResponse::Text("13^Spring sale" + Ok);
+    QTemporaryDir folder;
+    TScriptedMessages messages;
+    QStringList order;
+    TPublisherServices services(
+        server.Brand(), {TInstallationFolders::Portable(folder.path()), server.UpdateUrl(), "2.01"},
+        messages,
+        {{}, [&](const QString&) { order << "notice"; }, [&] { order << "window"; }, {}, {}});
+    // Timer1 falls due while the list loads: the check runs once the press is over.
+    QTimer::singleShot(100, [&] {
+        services.StartupCheck();
+        order << "check asked";
+    });
+    services.NewsButton();
+    QCOMPARE(order, (QStringList{"check asked", "window", "notice"}));
+    QCOMPARE(server.RequestsTo(QStringLiteral("mainappupdate.inf")).size(), 1);
+
+    // Closing drops a check still waiting.
+    server.Server.ClearRequests();
+    QTimer::singleShot(100, [&] {
+        services.StartupCheck();
+        services.Disconnect();
+    });
+    services.NewsButton();
+    QCOMPARE(server.RequestsTo(QStringLiteral("getlastnews.php")).size(), 1);
+    QCOMPARE(server.RequestsTo(QStringLiteral("mainappupdate.inf")).size(), 0);
 }
 
 void TestPublisher::downloadToFile() {

@@ -5,8 +5,8 @@
 #include "NewsClient.h"
 #include "NewsNotice.h"
 #include "OfflineTextBrowser.h"
-#include "TestEnvironment.h"
 #include "PublisherFixtures.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -56,7 +56,12 @@ private Q_SLOTS:
     void failedDetailsKeepTextAndId();
     void closeButtonEndsShowing();
     void textDisplayLoadsNothingAndOpensLinksOutside();
+    void deeplyNestedTextIsShownFlat_data();
+    void deeplyNestedTextIsShownFlat();
+    void rowWithoutValidIdAsksAndStoresNothing();
     void noticeBelowLeftOfAnchorAndReplaced();
+    void noticeEndsWithItsWindow_data();
+    void noticeEndsWithItsWindow();
 };
 
 void TestPublisherUi::listShowsRecordsInOrder() {
@@ -190,6 +195,45 @@ void TestPublisherUi::textDisplayLoadsNothingAndOpensLinksOutside() {
     QVERIFY(browser.toPlainText().contains(QStringLiteral("more")));
 }
 
+// Each row: an element nested 3,000 deep (about 100 KB of markup).
+void TestPublisherUi::deeplyNestedTextIsShownFlat_data() {
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::newRow("tables") << "<table><tr><td>"
+                            << "</td></tr></table>";
+    QTest::newRow("tables never closed") << "<table><tr><td>x<td>"
+                                         << "";
+    QTest::newRow("lists") << "<ul><li>"
+                           << "</li></ul>";
+    QTest::newRow("blocks") << "<div>"
+                            << "</div>";
+}
+
+void TestPublisherUi::deeplyNestedTextIsShownFlat() {
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    const QString html = open.repeated(3000) + QStringLiteral("the news") + close.repeated(3000);
+    TNewsWindowFixture f;
+    f.Server.Details.insert("3", THttpResponse::Text(html.toLatin1() + Ok));
+    f.Select(0);
+    QTest::qWait(50); // laid out and painted
+    QVERIFY(f.Text().contains(QStringLiteral("the news")));
+    QCOMPARE(f.Saved, QStringList{"3"});
+}
+
+void TestPublisherUi::rowWithoutValidIdAsksAndStoresNothing() {
+    TNewsWindowFixture f({"1<%%/LastNewsId%%><%%Welcome1%%>x^Injected^today", "2^Second news^x"});
+    QCOMPARE(f.Window.lvwItems->topLevelItem(0)->text(0), QStringLiteral("Injected"));
+    QCOMPARE(f.Window.lvwItems->topLevelItem(0)->text(2), QString());
+    f.Select(0);
+    QVERIFY(f.Server.Server.Requests().isEmpty());
+    QVERIFY(f.Saved.isEmpty());
+    QCOMPARE(f.Messages.Shown,
+             QStringList{"Warning: There is a trouble with this news. Contact your provider."});
+    f.Select(1);
+    QCOMPARE(f.Saved, QStringList{"2"});
+}
+
 void TestPublisherUi::noticeBelowLeftOfAnchorAndReplaced() {
     QWidget window;
     window.resize(400, 300);
@@ -216,6 +260,35 @@ void TestPublisherUi::noticeBelowLeftOfAnchorAndReplaced() {
         notice.findChildren<TNewsNotice*>().size() + window.findChildren<TNewsNotice*>().size(), 1);
     QTest::mouseClick(&notice, Qt::LeftButton);
     QVERIFY(!notice.isVisible());
+}
+
+// Each row: how the window the notice belongs to goes away.
+void TestPublisherUi::noticeEndsWithItsWindow_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("hidden") << "hide";
+    QTest::newRow("minimised") << "minimise";
+    QTest::newRow("closed") << "close";
+}
+
+void TestPublisherUi::noticeEndsWithItsWindow() {
+    QFETCH(QString, how);
+    QWidget window;
+    window.resize(400, 300);
+    auto* button = new QPushButton(QStringLiteral("News"), &window);
+    button->setGeometry(301, 11, 31, 25);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Made for a child, as the main window makes it: it follows the child's window.
+    auto* notice = new TNewsNotice(button);
+    notice->ShowAt(NoticeAnchorOf(button), QStringLiteral("You've Got A Message!\r\nSale"));
+    QVERIFY(notice->isVisible());
+    if (how == QLatin1String("hide"))
+        window.hide();
+    else if (how == QLatin1String("minimise"))
+        window.showMinimized();
+    else
+        window.close();
+    QTRY_VERIFY(!notice->isVisible());
 }
 
 INKRIDER_TEST_MAIN(TestPublisherUi, QApplication)

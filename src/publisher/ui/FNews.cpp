@@ -133,7 +133,7 @@ void TfrmNews::lvwItemsChange() {
     SetWaitCursor(true);
     QString html;
     if (FNews.GetBrandNewsDetails(newsId, html)) {
-        prfEditorNews->setHtml(html);
+        prfEditorNews->ShowHtml(html);
         if (FSaveLastNewsId)
             FSaveLastNewsId(newsId);
     }

@@ -1,5 +1,6 @@
 #include "NewsNotice.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -17,23 +18,51 @@ TNewsNotice::TNewsNotice(QWidget* parent) : QFrame(parent, Qt::ToolTip | Qt::Fra
     lblText->setTextFormat(Qt::PlainText);
     lblText->setForegroundRole(QPalette::ToolTipText);
     layout->addWidget(lblText);
+    // A pop-up of its own stays on screen when its window goes: follow the window.
+    if (parent) {
+        FOwner = parent->window();
+        FOwner->installEventFilter(this);
+    }
 }
 
 void TNewsNotice::ShowAt(const QPoint& globalAnchor, const QString& text) {
     hide();
     FText = text;
+    FAnchor = globalAnchor;
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lblText->setText(shown);
     lblText->setAccessibleName(shown);
+    // The style (the window's style sheet) is applied before the size is taken.
+    ensurePolished();
+    lblText->ensurePolished();
     adjustSize();
-    move(globalAnchor.x() - width(), globalAnchor.y());
+    PlaceAtAnchor();
     show();
     raise();
 }
 
+void TNewsNotice::PlaceAtAnchor() {
+    move(FAnchor.x() - width(), FAnchor.y());
+}
+
 void TNewsNotice::mousePressEvent(QMouseEvent*) {
     hide();
+}
+
+void TNewsNotice::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    PlaceAtAnchor();
+}
+
+bool TNewsNotice::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FOwner && isVisible()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Hide || type == QEvent::Close ||
+            (type == QEvent::WindowStateChange && FOwner->isMinimized()))
+            hide();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QPoint NoticeAnchorOf(const QWidget* widget) {

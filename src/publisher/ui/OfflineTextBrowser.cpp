@@ -1,6 +1,7 @@
 #include "OfflineTextBrowser.h"
 
 #include "DefaultBrowser.h"
+#include "HtmlNesting.h"
 
 #include <QTextDocument>
 
@@ -22,6 +23,10 @@ TOfflineTextBrowser::TOfflineTextBrowser(QWidget* parent) : QTextBrowser(parent)
     setUndoRedoEnabled(false);
     connect(this, &QTextBrowser::anchorClicked, this,
             [](const QUrl& url) { OpenInDefaultBrowser(url.toString()); });
+}
+
+void TOfflineTextBrowser::ShowHtml(const QString& html) {
+    setHtml(FlattenDeepHtml(html));
 }
 
 QVariant TOfflineTextBrowser::loadResource(int, const QUrl&) {

@@ -8,11 +8,13 @@
 #include "DefaultBrowser.h"
 #include "DirectoryStore.h"
 #include "MessageBox.h"
+#include "OfflineTextBrowser.h"
 #include "PublisherServices.h"
 #include "SubmitEngine.h"
 #include "WebPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,11 +27,18 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
-#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <type_traits>
+
+namespace {
+// The memo's text as typed: its plain text would turn non-breaking spaces into blanks.
+QString MemoText(const QPlainTextEdit* memo) {
+    return TextFromEditor(memo->document()->toRawText());
+}
+} // namespace
 
 TfrmMain::TfrmMain(const QString& folder, QWidget* parent)
     : TfrmMain(TInstallationFolders::Portable(folder), parent) {}
@@ -61,8 +70,6 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.btnUpdate, &QToolButton::clicked, this, &TfrmMain::btnUpdateClick);
     connect(FC.btnSelectAll, &QPushButton::clicked, this, &TfrmMain::btnSelectAllClick);
     connect(FC.btnClear, &QPushButton::clicked, this, &TfrmMain::btnClearClick);
-    connect(FC.prfWelcome, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { OpenLink(url.toString()); });
     connect(FC.lblLink1URL, &QLabel::linkActivated, this, &TfrmMain::OpenLink);
     connect(FC.lblLink2URL, &QLabel::linkActivated, this, &TfrmMain::OpenLink);
     connect(FC.Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
@@ -104,8 +111,17 @@ TStepResult TfrmMain::PlaceGifBanner() {
 
 TStepResult TfrmMain::EnableTimer1UnlessWelcome() {
     if (FWelcomeText.isEmpty())
-        FC.Timer1->start();
+        StartTimer1();
     return {};
+}
+
+void TfrmMain::StartTimer1() {
+    // The check may end the application (the update hand-over). Before the first show it could
+    // only run inside a box of the start-up, ahead of the event loop, and ending there is lost.
+    if (FShown)
+        FC.Timer1->start();
+    else
+        FTimer1Due = true;
 }
 
 TStepResult TfrmMain::CreateNewsList() {
@@ -131,9 +147,9 @@ TArticleFields TfrmMain::ArticleFromControls() const {
     article.Author = FC.edtAuthor->text();
     article.URL = FC.edtURL->text();
     article.Category = FC.cbxCategory->currentIndex();
-    article.Summary = FC.memSummary->toPlainText();
-    article.Body = FC.memBody->toPlainText();
-    article.ResourceBox = FC.memResourceBox->toPlainText();
+    article.Summary = MemoText(FC.memSummary);
+    article.Body = MemoText(FC.memBody);
+    article.ResourceBox = MemoText(FC.memResourceBox);
     article.Email = FC.edtEmail->text();
     return article;
 }
@@ -144,7 +160,7 @@ void TfrmMain::ShowArticle(const TArticleFields& article) {
         if constexpr (std::is_same_v<decltype(control), QLineEdit*>) {
             if (control->text() != text)
                 control->setText(text);
-        } else if (control->toPlainText() != text) {
+        } else if (MemoText(control) != text) {
             control->setPlainText(text);
         }
     };
@@ -223,9 +239,11 @@ TStepResult TfrmMain::LoadBanner(const TWindowBrand& brand) {
 void TfrmMain::SetLink(QLabel* label, const QString& caption, const QString& url) {
     label->setProperty("url", url);
     label->setAccessibleName(caption);
-    label->setText(caption.isEmpty() ? QString()
-                                     : QStringLiteral("<a href=\"%1\">%2</a>")
-                                           .arg(url.toHtmlEscaped(), caption.toHtmlEscaped()));
+    // The caption is the brand's text as written: escaped, its blanks and line breaks kept.
+    label->setText(caption.isEmpty()
+                       ? QString()
+                       : QStringLiteral("<a href=\"%1\" style=\"white-space: pre\">%2</a>")
+                             .arg(url.toHtmlEscaped(), caption.toHtmlEscaped()));
 }
 
 // ---- Show and banner ----------------------------------------------------------------------
@@ -241,7 +259,7 @@ void TfrmMain::FormShow() {
             FC.bsSkinButton1 = nullptr;
         }
     } else if (FC.prfWelcome) {
-        FC.prfWelcome->setHtml(FWelcomeText);
+        FC.prfWelcome->ShowHtml(FWelcomeText);
         FC.bsSkinButton1->setFocus();
     }
     FC.pgcPrinc->setCurrentIndex(0);
@@ -266,7 +284,7 @@ void TfrmMain::FormResize() {
 void TfrmMain::bsSkinButton1Click() {
     FC.pgcPrinc->setCurrentWidget(FC.stsMain);
     if (!FWelcomeText.isEmpty() && !FC.Timer1->isActive())
-        FC.Timer1->start();
+        StartTimer1();
 }
 
 void TfrmMain::imgBannerClick() {
@@ -355,8 +373,21 @@ void TfrmMain::FormDestroy() {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    FormShow();
+    if (!FShown) {
+        FShown = true;
+        if (FTimer1Due)
+            FC.Timer1->start();
+    }
+}
+
+int TfrmMain::ShowAndRun() {
+    if (FClosing)
+        return 0;
+    show();
+    return FClosing ? 0 : QApplication::exec();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {

@@ -47,6 +47,12 @@ public:
     const TMainComponents& Components() const { return FC; }
     TMainHooks Hooks;
 
+    // Shows the window and runs the event loop until it closes. A close asked for before (an
+    // update hand-over during the start-up) ends here at once: the event loop would not see it.
+    int ShowAndRun();
+    // FormClose has run: the application is ending.
+    bool Closing() const { return FClosing; }
+
     // Run state, owned by the run engine (null only when its start-up step failed).
     TSubmitEngine* Engine() const { return FEngine; }
     bool SubmitRunning() const;
@@ -163,6 +169,9 @@ private:
     void ShowNewsWindow();
     // Article and directory store (FMainStore.cpp).
     void ConnectArticleHandlers();
+    void SaveArticleFromControls();
+    // Timer1 runs once the window has been shown, never during the start-up's boxes.
+    void StartTimer1();
     // Run (FMainRun.cpp).
     void RequestStop();
 
@@ -186,4 +195,6 @@ private:
     TSubmitEngine* FEngine = nullptr; // child of the window
     bool FStopBeforeEngine = false;   // closing asked to stop before the engine existed
     bool FClosing = false;
+    bool FShown = false;     // the window has been shown once
+    bool FTimer1Due = false; // Timer1 starts at the first show
 };

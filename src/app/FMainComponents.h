@@ -17,7 +17,6 @@ class QSplitter;
 class QStackedWidget;
 class QStatusBar;
 class QSystemTrayIcon;
-class QTextBrowser;
 class QTextEdit;
 class QTimer;
 class QToolButton;
@@ -25,12 +24,13 @@ class QAction;
 class QWebEngineView;
 class QWidget;
 class TMessageBox;
+class TOfflineTextBrowser;
 
 struct TMainComponents {
     QStackedWidget* pgcPrinc = nullptr;
     // Welcome page; gone (null) once a show finds no welcome text.
     QWidget* stsWelcome = nullptr;
-    QTextBrowser* prfWelcome = nullptr;
+    TOfflineTextBrowser* prfWelcome = nullptr;
     QPushButton* bsSkinButton1 = nullptr;
     QWidget* stsMain = nullptr;
     // The main page's content, scrolled when the window is smaller than it.
@@ -70,6 +70,8 @@ struct TMainComponents {
     QPlainTextEdit* memBody = nullptr;
     QPlainTextEdit* memResourceBox = nullptr;
     QLineEdit* edtEmail = nullptr;
+    // Shown while saving the article fails: "Article not saved: <reason>".
+    QLabel* lblArticleNotSaved = nullptr;
 
     // Log.
     QSplitter* splLog = nullptr; // above the log group

@@ -5,6 +5,7 @@
 #include "FontBoundMinimum.h"
 #include "Glyphs.h"
 #include "MessageBox.h"
+#include "OfflineTextBrowser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,12 +25,12 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
-#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <limits>
 
 // The resources live in a static library: register them before the first use.
 static void RegisterResources() {
@@ -116,10 +117,8 @@ QWidget* TfrmMain::BuildWelcomePage() {
     FC.stsWelcome = Named(new QWidget(this), "stsWelcome");
     FC.stsWelcome->setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(FC.stsWelcome);
-    FC.prfWelcome = Named(new QTextBrowser(FC.stsWelcome), "prfWelcome", tr("Welcome"));
-    // Links go to the user's browser; the page itself never navigates or fetches anything.
-    FC.prfWelcome->setOpenLinks(false);
-    FC.prfWelcome->setOpenExternalLinks(false);
+    // The brand's page loads nothing, local or remote; its links go to the user's browser.
+    FC.prfWelcome = Named(new TOfflineTextBrowser(FC.stsWelcome), "prfWelcome", tr("Welcome"));
     layout->addWidget(FC.prfWelcome, 1);
     FC.bsSkinButton1 =
         Button("bsSkinButton1", tr("Thanks, just show me the main application"), FC.stsWelcome);
@@ -236,6 +235,8 @@ QWidget* TfrmMain::BuildArticleGroup() {
     auto edit = [&](const char* name, const QString& caption, int fixedWidth = 0) {
         auto* e = Named(new QLineEdit(group), name, caption);
         new TFontBoundMinimum(e, {.Chars = 12, .Extra = 8, .FixedWidth = fixedWidth});
+        // No field has a length limit; the edit's own would cut a longer text as it loads.
+        e->setMaxLength(std::numeric_limits<int>::max());
         return e;
     };
     FC.edtTitle = edit("edtTitle", tr("ArticleTitle:"));
@@ -246,6 +247,9 @@ QWidget* TfrmMain::BuildArticleGroup() {
     FC.cbxCategory = Named(new QComboBox(group), "cbxCategory", tr("Category:"));
     FC.cbxCategory->setEditable(false);
     FC.cbxCategory->setMaxVisibleItems(8);
+    // Styles that open the list as a menu over the box show every entry whatever the setting
+    // says; a plain list keeps to eight. On the box itself, so a brand's skin cannot undo it.
+    FC.cbxCategory->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     FC.cbxCategory->addItems(ArticleCategories());
     FC.cbxCategory->setCurrentIndex(0);
     FC.memSummary = Memo("memSummary", tr("Summary:"), group);
@@ -285,7 +289,17 @@ QWidget* TfrmMain::BuildArticleGroup() {
     // Up to its designed width, never narrower than its longest entry.
     FC.cbxCategory->setMaximumWidth(CategoryWidth);
     FC.cbxCategory->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    field("lblCategory", tr("Category:"), FC.cbxCategory);
+    // While saving fails, the reason stays in view beside the category.
+    FC.lblArticleNotSaved = Named(new QLabel(group), "lblArticleNotSaved");
+    FC.lblArticleNotSaved->setTextFormat(Qt::PlainText);
+    FC.lblArticleNotSaved->setWordWrap(true);
+    FC.lblArticleNotSaved->hide();
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->setSpacing(6);
+    categoryRow->addWidget(FC.cbxCategory, 1);
+    categoryRow->addWidget(FC.lblArticleNotSaved, 1);
+    grid->addWidget(label("lblCategory", tr("Category:"), FC.cbxCategory), row, 0);
+    grid->addLayout(categoryRow, row++, 1);
 
     // The memos: the body grows with the group, summary and resource box keep their height
     // while there is room and give way down to a couple of lines when there is none.

@@ -8,6 +8,8 @@
 #include "MessageBox.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,7 +27,19 @@ void TfrmMain::ConnectArticleHandlers() {
 
 void TfrmMain::edtTitleChange() {
     if (!FLoadingArticle)
-        FArticleSaver->Save(ArticleFromControls());
+        SaveArticleFromControls();
+}
+
+void TfrmMain::SaveArticleFromControls() {
+    FArticleSaver->Save(ArticleFromControls());
+    // The box comes once per failure streak; the mark stays until a save succeeds.
+    QLabel* mark = FC.lblArticleNotSaved;
+    const QString text = FArticleSaver->Failing()
+                             ? tr("Article not saved: %1").arg(FArticleSaver->LastError())
+                             : QString();
+    mark->setText(text);
+    mark->setToolTip(text);
+    mark->setVisible(!text.isEmpty());
 }
 
 void TfrmMain::cbxCategoryChange() {
@@ -36,15 +50,25 @@ TStepResult TfrmMain::LoadArticle(const QString& path) {
     const TArticleLoad load = ::LoadArticle(path);
     if (load.Missing)
         return {};
-    if (!load.Ok)
+    if (!load.Ok) {
+        // Left as it is until the user edits; that save keeps it aside first.
+        if (QFileInfo(path).isFile())
+            FArticleSaver->BackUpBeforeNextSave();
         return TStepResult::Failed(load.Error);
+    }
     {
-        // Filled field by field, but saved once at the end: a rewrite per field would leave
-        // the file holding only part of the article if the program stopped in between.
+        // Filled field by field without a save per field: the file is not rewritten just
+        // because it was read.
         const QScopedValueRollback<bool> loading(FLoadingArticle, true);
         ShowArticle(load.Fields);
     }
-    FArticleSaver->Save(ArticleFromControls());
+    // Only a value the controls could not take as the file held it rewrites the file now; a file
+    // that a save would not give back is copied aside before the first save changes it.
+    const bool controlsHoldFile = ArticleText(ArticleFromControls()) == ArticleText(load.Fields);
+    if (!load.Faithful || !controlsHoldFile)
+        FArticleSaver->BackUpBeforeNextSave();
+    if (!controlsHoldFile)
+        SaveArticleFromControls();
     return {};
 }
 

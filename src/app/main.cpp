@@ -73,6 +73,5 @@ int main(int argc, char** argv) {
     TfrmMain frmMain(folders);
     if (qEnvironmentVariable("INKRIDER_EXIT_AFTER_SHOW") == QLatin1String("1"))
         app.installEventFilter(new TExitAfterShow(&frmMain, &app));
-    frmMain.show();
-    return app.exec();
+    return frmMain.ShowAndRun();
 }

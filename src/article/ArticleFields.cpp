@@ -31,3 +31,11 @@ QString TArticleFields::CategoryName() const {
         return {};
     return categories.at(Category);
 }
+
+QString TextFromEditor(const QString& rawText) {
+    QString text = rawText;
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    return text;
+}

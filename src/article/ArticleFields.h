@@ -21,3 +21,8 @@ struct TArticleFields {
 
 // The 19 fixed entries of the category box, index 0 first.
 const QStringList& ArticleCategories();
+
+// A multi-line editor's text from its raw document text: the editor's paragraph and line
+// separators (Enter, Shift+Enter) become line feeds, every other character stays as typed. The
+// editor's own plain text would also turn each non-breaking space into a blank.
+QString TextFromEditor(const QString& rawText);

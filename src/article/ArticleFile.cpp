@@ -2,7 +2,11 @@
 
 #include "DocumentText.h"
 #include "TaggedText.h"
+#include "TextHelpers.h"
 #include "UserMessages.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -65,10 +69,14 @@ TArticleLoad LoadArticle(const QString& path) {
     f.ResourceBox = reader.ExtractTaggedValue(QStringLiteral("ResourceBox"));
     f.Email = reader.ExtractTaggedValue(QStringLiteral("Email"));
     result.Ok = true;
+    // Tags in another letter case or other line ends come back the same; anything else a save
+    // would not write again is lost with the first save.
+    result.Faithful = !file.StoppedAtNul &&
+                      (TrimText(file.Text).isEmpty() || SameTextAscii(file.Text, ArticleText(f)));
     return result;
 }
 
-QByteArray FormatArticle(const TArticleFields& fields) {
+QString ArticleText(const TArticleFields& fields) {
     QString text;
     text.reserve(fields.Summary.size() + fields.Body.size() + fields.ResourceBox.size() +
                  (fields.Summary.size() + fields.Body.size() + fields.ResourceBox.size()) / 16 +
@@ -86,7 +94,12 @@ QByteArray FormatArticle(const TArticleFields& fields) {
     line("Body", WithCrLf(fields.Body));
     line("ResourceBox", WithCrLf(fields.ResourceBox));
     line("Email", WithCrLf(fields.Email));
-    return EncodeDocumentText(text);
+    text.remove(QChar(0));
+    return text;
+}
+
+QByteArray FormatArticle(const TArticleFields& fields) {
+    return EncodeDocumentText(ArticleText(fields));
 }
 
 QString SaveArticle(const QString& path, const TArticleFields& fields) {
@@ -96,8 +109,35 @@ QString SaveArticle(const QString& path, const TArticleFields& fields) {
 TArticleSaver::TArticleSaver(QString path, TUserMessages* messages)
     : FPath(std::move(path)), FMessages(messages) {}
 
+QString TArticleSaver::BackUp() const {
+    if (!QFileInfo(FPath).isFile())
+        return {}; // nothing there to keep
+    const QString backup = BackupPath();
+    QFile file(FPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return WriteFileAtomically(backup, bytes);
+    }
+    // A file that cannot be read is moved aside whole instead.
+    QFile::remove(backup);
+    if (!QFile::rename(FPath, backup))
+        return QStringLiteral("Cannot keep a copy of \"%1\" as \"%2\".").arg(FPath, backup);
+    return {};
+}
+
 bool TArticleSaver::Save(const TArticleFields& fields) {
-    FLastError = SaveArticle(FPath, fields);
+    FLastError = FBackupPending ? BackUp() : QString();
+    if (FBackupPending && FLastError.isEmpty()) {
+        FBackupPending = false;
+        if (FMessages)
+            FMessages->Information(
+                QStringLiteral("The article file \"%1\" held text that saving would lose; the "
+                               "file as it was is kept as \"%2\".")
+                    .arg(FPath, BackupPath()));
+    }
+    if (FLastError.isEmpty())
+        FLastError = SaveArticle(FPath, fields);
     if (FLastError.isEmpty()) {
         FFailing = false;
         return true;

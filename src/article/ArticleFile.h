@@ -15,6 +15,9 @@ struct TArticleLoad {
     bool Missing = false; // no file yet: the article starts empty
     TArticleFields Fields;
     QString Error;
+    // False when saving these fields would not give the file back: a NUL ended its text, a tag
+    // was left open, fields stood out of order or text stood outside them.
+    bool Faithful = true;
 };
 
 // Reads the nine values in field order with a forward-only reader: a tag that is missing or
@@ -22,7 +25,10 @@ struct TArticleLoad {
 // to 18 gives 0. The window puts the values into its controls one by one in the same order.
 TArticleLoad LoadArticle(const QString& path);
 
-// The file's bytes for these fields (line breaks of the texts written as CR LF).
+// The file's text for these fields: line breaks of the texts written as CR LF, and NUL
+// characters left out (a reader's text ends at the first one).
+QString ArticleText(const TArticleFields& fields);
+// The same as the file's bytes.
 QByteArray FormatArticle(const TArticleFields& fields);
 
 // Replaces the file as a whole; returns an error text, empty on success.
@@ -34,14 +40,23 @@ class TArticleSaver {
 public:
     TArticleSaver(QString path, TUserMessages* messages);
 
+    // The next save first copies the file as it stands to BackupPath() and tells the user, once.
+    // A save whose copy fails fails as well, so the file is never lost.
+    void BackUpBeforeNextSave() { FBackupPending = true; }
+    bool BackupPending() const { return FBackupPending; }
+    QString BackupPath() const { return FPath + QStringLiteral(".bak"); }
+
     bool Save(const TArticleFields& fields);
     bool Failing() const { return FFailing; }
     const QString& LastError() const { return FLastError; }
     const QString& Path() const { return FPath; }
 
 private:
+    QString BackUp() const;
+
     QString FPath;
     TUserMessages* FMessages;
     bool FFailing = false;
+    bool FBackupPending = false;
     QString FLastError;
 };

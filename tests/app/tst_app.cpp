@@ -1,21 +1,27 @@
 // The main window: its components, start-up, pages, banner, links, tray and closing.
+#include "ArticleFile.h"
 #include "Captions.h"
 #include "DefaultBrowser.h"
 #include "DirectoryStore.h"
 #include "FMain.h"
 #include "LoopbackHttpServer.h"
 #include "MessageBox.h"
+#include "NewsNotice.h"
+#include "OfflineTextBrowser.h"
 #include "StartupSteps.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -31,7 +37,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTextBrowser>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -54,6 +61,26 @@ QStringList& OpenedAddresses() {
     static QStringList opened;
     return opened;
 }
+
+// The article's value of the text control with this name.
+QString FieldOf(const TArticleFields& article, const QString& control) {
+    const QMap<QString, QString> fields = {
+        {"edtTitle", article.Title},   {"edtKeywords", article.Keywords},
+        {"edtAuthor", article.Author}, {"edtURL", article.URL},
+        {"edtEmail", article.Email},   {"memSummary", article.Summary},
+        {"memBody", article.Body},     {"memResourceBox", article.ResourceBox}};
+    return fields.value(control);
+}
+
+// Types text key by key, as a keyboard would send it (any character, not only Latin-1).
+void TypeText(QWidget* widget, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length),
+                            Qt::NoModifier);
+        i += length - 1;
+    }
+}
 } // namespace
 
 class TestApp : public QObject {
@@ -66,10 +93,22 @@ private Q_SLOTS:
     void sizesAndPlaces();
     void articleControls();
     void articleRoundTrip();
+    void typedTextSurvives_data();
+    void typedTextSurvives();
+    void loadingLeavesTheFileAlone_data();
+    void loadingLeavesTheFileAlone();
+    void failingSaveStaysMarked();
+    void categoryListShowsEightRows();
     void withoutBrandSettings();
     void welcomePageThenMainPage();
     void welcomeTextLoadsNothingRemote();
+    void welcomeTextLoadsNothingLocal();
+    void startupCheckWaitsForTheWindow();
+    void closeBeforeTheEventLoopEndsTheProgram();
+    void newsNoticeLeavesTheButtonFreeAndEndsWithTheWindow();
     void applyBrand();
+    void linkCaptionsAreText_data();
+    void linkCaptionsAreText();
     void bannerTopLeft_data();
     void bannerTopLeft();
     void bannerPictures();
@@ -100,6 +139,9 @@ void TestApp::init() {
         return true;
     });
     QVERIFY(FFolder.isValid());
+    // Each test starts from an installation with nothing but the database seed.
+    QVERIFY(QDir(FFolder.path()).removeRecursively());
+    QVERIFY(QDir().mkpath(FFolder.path()));
     WriteFile(FFolder.filePath(QStringLiteral("DB/directory.sql")), EmptyDatabaseSeed);
 }
 
@@ -314,9 +356,10 @@ void TestApp::articleRoundTrip() {
 void TestApp::withoutBrandSettings() {
     TfrmMain window(FFolder.path());
     const TMainComponents& c = window.Components();
-    // Timer1 runs from creation, before the window is even shown.
-    QVERIFY(c.Timer1->isActive());
+    // Timer1 runs once the window is shown, not during the start-up.
+    QVERIFY(!c.Timer1->isActive());
     ShowAndSettle(window);
+    QVERIFY(c.Timer1->isActive());
     QCOMPARE(window.windowTitle(), QStringLiteral("Inkrider"));
     QVERIFY(c.btnNews->isVisible());
     QVERIFY(c.btnMakeMoney->isVisible());
@@ -619,9 +662,9 @@ void TestApp::failedStartupStepIsShownAndLaterStepsRun() {
     // Every other step ran, before and after the failed one.
     if (step != "PlaceGifBanner")
         QCOMPARE(c.gifBanner->geometry(), c.imgBanner->geometry());
-    QCOMPARE(c.Timer1->isActive(), step != "EnableTimer1UnlessWelcome");
     QCOMPARE(window.DatabaseFolder().isEmpty(), step == "OpenDatabase");
     ShowAndSettle(window);
+    QCOMPARE(c.Timer1->isActive(), step != "EnableTimer1UnlessWelcome");
     QCOMPARE(c.pgcPrinc->currentWidget(), c.stsMain);
 }
 
@@ -632,13 +675,15 @@ void TestApp::articleAndDirectoriesLoadFromTheInstallation() {
                   "INSERT INTO accounts VALUES ('2', 'http://b.example', '', '', 's');\n"
                   "INSERT INTO accounts VALUES ('1', 'http://a.example', '', '', 's');\n");
     const QString articlePath = folder.filePath(QStringLiteral("article.dat"));
-    // Fields out of the usual order on purpose: the file is rewritten in full once loaded.
-    WriteFile(articlePath,
-              "<%%Title%%>Ten tips<%%/Title%%>\r\n<%%Author%%>Jo<%%/Author%%>\r\n"
-              "<%%Category%%>6<%%/Category%%>\r\n<%%Summary%%>one\ntwo<%%/Summary%%>\r\n");
+    // Fields left out on purpose: the file is rewritten in full at the first change.
+    const QByteArray original =
+        "<%%Title%%>Ten tips<%%/Title%%>\r\n<%%Author%%>Jo<%%/Author%%>\r\n"
+        "<%%Category%%>6<%%/Category%%>\r\n<%%Summary%%>one\ntwo<%%/Summary%%>\r\n";
+    WriteFile(articlePath, original);
     TfrmMain window(folder.path());
     const TMainComponents& c = window.Components();
     QVERIFY(ShownBoxes().isEmpty());
+    QCOMPARE(ReadFile(articlePath), original);
     QCOMPARE(c.lbxDirectories->count(), 2);
     QCOMPARE(c.lbxDirectories->item(0)->text(), QStringLiteral("http://a.example"));
     QCOMPARE(c.lbxDirectories->currentRow(), -1);
@@ -646,9 +691,9 @@ void TestApp::articleAndDirectoriesLoadFromTheInstallation() {
     QCOMPARE(c.edtAuthor->text(), QStringLiteral("Jo"));
     QCOMPARE(c.cbxCategory->currentIndex(), 6);
     QCOMPARE(c.memSummary->toPlainText(), QStringLiteral("one\ntwo"));
-    QVERIFY(ReadFile(articlePath).startsWith("<%%Title%%>Ten tips<%%/Title%%>\r\n<%%Keywords%%>"));
     // Every change is saved at once.
     c.edtEmail->setText(QStringLiteral("jo@example.com"));
+    QVERIFY(ReadFile(articlePath).startsWith("<%%Title%%>Ten tips<%%/Title%%>\r\n<%%Keywords%%>"));
     QVERIFY(ReadFile(articlePath).contains("<%%Email%%>jo@example.com<%%/Email%%>"));
     c.cbxCategory->setCurrentIndex(2);
     QVERIFY(ReadFile(articlePath).contains("<%%Category%%>2<%%/Category%%>"));
@@ -711,6 +756,307 @@ void TestApp::installationApartFromTheUsersData() {
     QCOMPARE(again.Components().edtTitle->text(), QStringLiteral("mine"));
     QCOMPARE(again.Store()->DirectoryRow(QStringLiteral("http://a.example")).Row.accemail,
              QStringLiteral("me"));
+}
+
+// Each row: a control, how the text goes in (typed, pasted, or loaded from article.dat), the
+// text, and the text the article holds. Every character comes back from the controls, the file
+// and a new window reading that file.
+void TestApp::typedTextSurvives_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("held");
+    const QString nbsp = QString::fromUtf8("10\u00a0km\u00a0away");
+    QTest::newRow("non-breaking space typed in a memo") << "memBody"
+                                                        << "typed" << nbsp << nbsp;
+    QTest::newRow("non-breaking space pasted in a memo") << "memSummary"
+                                                         << "pasted" << nbsp << nbsp;
+    QTest::newRow("non-breaking space in a single-line field") << "edtTitle"
+                                                               << "typed" << nbsp << nbsp;
+    const QString beyond = QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442 \u4f60\u597d");
+    QTest::newRow("beyond Windows-1252 in a memo") << "memResourceBox"
+                                                   << "pasted" << beyond << beyond;
+    QTest::newRow("beyond Windows-1252 in a field") << "edtAuthor"
+                                                    << "typed" << beyond << beyond;
+    QTest::newRow("Shift+Enter") << "memBody"
+                                 << "typed"
+                                 << "one|two"
+                                 << "one\ntwo";
+    const QString longLine = QStringLiteral("0123456789").repeated(4000);
+    QTest::newRow("long line pasted in a field") << "edtKeywords"
+                                                 << "pasted" << longLine << longLine;
+    QTest::newRow("long line loaded into a field") << "edtTitle"
+                                                   << "loaded" << longLine << longLine;
+    QTest::newRow("long line in a memo") << "memBody"
+                                         << "pasted" << longLine << longLine;
+    QTest::newRow("NUL pasted") << "edtEmail"
+                                << "pasted" << QStringLiteral("me") + QChar(0) + "@x"
+                                << "me@x";
+}
+
+void TestApp::typedTextSurvives() {
+    QFETCH(QString, control);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, held);
+    const QString articlePath = FFolder.filePath(QStringLiteral("article.dat"));
+    if (how == QLatin1String("loaded")) {
+        TArticleFields loaded;
+        if (control == QLatin1String("edtTitle"))
+            loaded.Title = text;
+        WriteFile(articlePath, FormatArticle(loaded));
+    }
+    TArticleFields typed;
+    {
+        TfrmMain window(FFolder.path());
+        ShowAndSettle(window);
+        QWidget* widget = window.findChild<QWidget*>(control);
+        QVERIFY(widget);
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        auto* memo = qobject_cast<QPlainTextEdit*>(widget);
+        widget->setFocus();
+        if (how == QLatin1String("typed")) {
+            const QStringList lines = text.split(QLatin1Char('|'));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(widget, Qt::Key_Return, Qt::ShiftModifier);
+                TypeText(widget, lines[i]);
+            }
+        } else if (how == QLatin1String("pasted")) {
+            if (edit)
+                edit->insert(text);
+            else
+                memo->insertPlainText(text);
+        }
+        typed = window.ArticleFromControls();
+    }
+    // The controls give the text as typed (a NUL aside, which the file cannot hold).
+    QCOMPARE(FieldOf(typed, control).remove(QChar(0)), held);
+    QVERIFY(!ReadFile(articlePath).contains('\0'));
+    const TArticleLoad load = LoadArticle(articlePath);
+    QVERIFY(load.Ok);
+    QCOMPARE(FieldOf(load.Fields, control),
+             QString(held).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    // A new window shows the same text again.
+    TfrmMain again(FFolder.path());
+    QCOMPARE(FieldOf(again.ArticleFromControls(), control), held);
+}
+
+// Each row: an article.dat as some other program or a damaged disk left it; whether the first
+// change keeps a copy of it.
+void TestApp::loadingLeavesTheFileAlone_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("kept");
+    TArticleFields article;
+    article.Title = QStringLiteral("Ten tips");
+    article.Body = QStringLiteral("one\r\ntwo");
+    QTest::newRow("as this program writes it") << FormatArticle(article) << false;
+    QByteArray lf = FormatArticle(article);
+    lf.replace("\r\n", "\n");
+    QTest::newRow("LF line ends") << lf << false;
+    QTest::newRow("a NUL inside a value")
+        << QByteArray(FormatArticle(article)).replace("one", QByteArray("o\0ne", 4)) << true;
+    QTest::newRow("a closing tag missing")
+        << QByteArray(FormatArticle(article)).replace("<%%/Body%%>", "") << true;
+    QTest::newRow("a foreign file") << QByteArray("notes, not an article\r\n") << true;
+}
+
+void TestApp::loadingLeavesTheFileAlone() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, kept);
+    const QString articlePath = FFolder.filePath(QStringLiteral("article.dat"));
+    const QString backup = articlePath + QStringLiteral(".bak");
+    WriteFile(articlePath, file);
+    const QDateTime written = QFileInfo(articlePath).lastModified();
+    TfrmMain window(FFolder.path());
+    QTest::qWait(20);
+    QCOMPARE(ReadFile(articlePath), file);
+    QCOMPARE(QFileInfo(articlePath).lastModified(), written);
+    QVERIFY(!QFileInfo::exists(backup));
+    QVERIFY(ShownBoxes().isEmpty());
+
+    window.Components().edtEmail->setText(QStringLiteral("me@example.com"));
+    QVERIFY(ReadFile(articlePath).contains("<%%Email%%>me@example.com<%%/Email%%>"));
+    QCOMPARE(QFileInfo::exists(backup), kept);
+    if (kept) {
+        QCOMPARE(ReadFile(backup), file);
+        QCOMPARE(ShownBoxes().size(), 1);
+        QCOMPARE(ShownBoxes().first().Kind, TMessageKind::Information);
+        QVERIFY(ShownBoxes().first().Text.contains(backup));
+    }
+    window.Components().edtEmail->setText(QStringLiteral("me@example.org"));
+    QCOMPARE(ShownBoxes().size(), kept ? 1 : 0); // told once
+    if (kept)
+        QCOMPARE(ReadFile(backup), file);
+}
+
+void TestApp::failingSaveStaysMarked() {
+    // A folder where the file should be: no save can succeed until it is gone.
+    const QString articlePath = FFolder.filePath(QStringLiteral("article.dat"));
+    QVERIFY(QDir().mkpath(articlePath));
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    ShownBoxes().clear(); // the start-up's error: the file could not be read
+    QVERIFY(!c.lblArticleNotSaved->isVisible());
+
+    QTest::keyClicks(c.edtTitle, QStringLiteral("Ten"));
+    QCOMPARE(ShownBoxes().size(), 1); // one box per streak of failures
+    QVERIFY(c.lblArticleNotSaved->isVisible());
+    QVERIFY(c.lblArticleNotSaved->text().startsWith(QStringLiteral("Article not saved: ")));
+    QVERIFY(c.lblArticleNotSaved->text().contains(articlePath));
+    QVERIFY(c.lblArticleNotSaved->geometry().intersects(c.grpArticle->rect()));
+    c.cbxCategory->setCurrentIndex(3);
+    QVERIFY(c.lblArticleNotSaved->isVisible());
+    QCOMPARE(ShownBoxes().size(), 1);
+
+    QVERIFY(QDir(articlePath).removeRecursively());
+    QTest::keyClicks(c.edtTitle, QStringLiteral(" tips"));
+    QVERIFY(!c.lblArticleNotSaved->isVisible());
+    QVERIFY(ReadFile(articlePath).contains("<%%Title%%>Ten tips<%%/Title%%>"));
+    QVERIFY(ReadFile(articlePath).contains("<%%Category%%>3<%%/Category%%>"));
+}
+
+void TestApp::categoryListShowsEightRows() {
+    TfrmMain window(FFolder.path());
+    QComboBox* box = window.Components().cbxCategory;
+    ShowAndSettle(window);
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    // The rows the user can see in the open list, whatever the style does with the property.
+    int whole = 0;
+    const QRect viewport = view->viewport()->rect();
+    for (int row = 0; row < box->count(); ++row) {
+        const QRect rect = view->visualRect(box->model()->index(row, 0));
+        if (rect.top() >= viewport.top() && rect.bottom() <= viewport.bottom())
+            ++whole;
+    }
+    box->hidePopup();
+    QCOMPARE(whole, 8);
+}
+
+void TestApp::welcomeTextLoadsNothingLocal() {
+    // A picture beside the program, a file that never ends, and 3,000 nested tables.
+    const QString picture = FFolder.filePath(QStringLiteral("local.png"));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    TWindowBrand brand;
+    brand.WelcomeText = QStringLiteral("<img src=\"%1\"><img src=\"local.png\">"
+                                       "<img src=\"file:///dev/zero\">")
+                            .arg(QUrl::fromLocalFile(picture).toString()) +
+                        QStringLiteral("<table><tr><td>").repeated(3000) +
+                        QStringLiteral("Welcome aboard");
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    ShowAndSettle(window);
+    QTest::qWait(50);
+    QVERIFY(c.prfWelcome->toPlainText().contains(QStringLiteral("Welcome aboard")));
+    QTextDocument* page = c.prfWelcome->document();
+    for (const QUrl& url : {QUrl::fromLocalFile(picture), QUrl(QStringLiteral("local.png")),
+                            QUrl(QStringLiteral("file:///dev/zero"))})
+        QVERIFY2(page->resource(QTextDocument::ImageResource, url).isNull(),
+                 qPrintable(url.toString()));
+}
+
+void TestApp::startupCheckWaitsForTheWindow() {
+    // The update server answers with a newer version; any check during the start-up would ask.
+    TLoopbackHttpServer server;
+    QVERIFY(server.Listen());
+    server.SetFallback([](const THttpRequest&) {
+        return THttpResponse::Text("[APPLICATION]\r\nVersion=9.99\r\n");
+    });
+    WriteFile(FFolder.filePath(QStringLiteral("inkrider.ini")),
+              "[Installation]\r\nLiveUpdateBaseURL=" + server.BaseUrl().toLatin1() +
+                  "/liveupdate/inkrider/\r\n");
+    FailStartupStepForTesting(QStringLiteral("FillDirectoryList"), QStringLiteral("broken"));
+    // The start-up's error box stays up longer than Timer1's two seconds.
+    TMessageBox::SetScriptForTesting([](TMessageKind kind, const QString& text) {
+        ShownBoxes().append({kind, text});
+        if (kind == TMessageKind::Error) {
+            QEventLoop box;
+            QTimer::singleShot(2500, &box, &QEventLoop::quit);
+            box.exec();
+        }
+        return false; // declines the offer
+    });
+    TfrmMain window(FFolder.path());
+    QCOMPARE(ShownBoxes().size(), 1);
+    QVERIFY(server.Requests().isEmpty());
+    ShowAndSettle(window);
+    QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), 1, 5000);
+    QTRY_COMPARE(ShownBoxes().size(), 2);
+    QCOMPARE(ShownBoxes().last().Kind, TMessageKind::Confirm);
+}
+
+void TestApp::closeBeforeTheEventLoopEndsTheProgram() {
+    // As when the update hand-over closes the window during the start-up.
+    TfrmMain window(FFolder.path());
+    QVERIFY(window.close());
+    QVERIFY(window.Closing());
+    QTimer guard; // ends a loop that should never have run
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    guard.start(3000);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(window.ShowAndRun(), 0);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!window.isVisible());
+}
+
+void TestApp::newsNoticeLeavesTheButtonFreeAndEndsWithTheWindow() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    window.ShowNewsNotice(
+        QStringLiteral("You've Got A Message!\r\nA rather long spring sale title"));
+    auto* notice = window.findChild<TNewsNotice*>();
+    QVERIFY(notice);
+    QTRY_VERIFY(notice->isVisible());
+    QApplication::processEvents();
+    const QPoint centre = NoticeAnchorOf(c.btnNews);
+    QVERIFY2(!notice->frameGeometry().contains(centre),
+             qPrintable(QStringLiteral("%1,%2 in %3,%4 %5x%6")
+                            .arg(centre.x())
+                            .arg(centre.y())
+                            .arg(notice->x())
+                            .arg(notice->y())
+                            .arg(notice->width())
+                            .arg(notice->height())));
+    QCOMPARE(notice->geometry().right() + 1, centre.x());
+    QCOMPARE(notice->geometry().top(), centre.y());
+    window.showMinimized();
+    QTRY_VERIFY(!notice->isVisible());
+}
+
+// Each row: a link caption as a brand writes it; the label shows it as it stands.
+void TestApp::linkCaptionsAreText_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("markup") << "<b>Tips</b> <img src=\"file:///dev/zero\">";
+    QTest::newRow("entity") << "Tips &amp; tricks";
+    QTest::newRow("blanks") << "  Tips   and  tricks ";
+}
+
+void TestApp::linkCaptionsAreText() {
+    QFETCH(QString, caption);
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    TWindowBrand brand;
+    brand.LinkPanelVisible = true;
+    brand.Link1Caption = caption;
+    brand.Link1URL = QStringLiteral("https://publisher.example/tips?a=1&b=\"2\"");
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    ShowAndSettle(window);
+    QTextDocument shown;
+    shown.setHtml(c.lblLink1URL->text());
+    QCOMPARE(shown.toPlainText(), caption);
+    QCOMPARE(c.lblLink1URL->accessibleName(), caption);
+    Q_EMIT c.lblLink1URL->linkActivated(shown.begin().begin().fragment().charFormat().anchorHref());
+    QCOMPARE(OpenedAddresses(),
+             QStringList{QStringLiteral("https://publisher.example/tips?a=1&b=%222%22")});
 }
 
 int main(int argc, char** argv) {

@@ -62,6 +62,12 @@ private Q_SLOTS:
     void roundTrip();
     void loadRules_data();
     void loadRules();
+    void nulInEveryField();
+    void textFromEditor_data();
+    void textFromEditor();
+    void faithfulFiles_data();
+    void faithfulFiles();
+    void backupBeforeFirstSave();
     void missingFile();
     void unreadableFile();
     void encodingFollowsContent();
@@ -140,6 +146,12 @@ void TestArticle::roundTrip_data() {
     QTest::newRow("characters beyond Windows-1252")
         << QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442 \u4f60\u597d \U0001F600")
         << QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442 \u4f60\u597d \U0001F600");
+    QTest::newRow("non-breaking spaces") << QString::fromUtf8("10\u00a0km \u00a0 away\u00a0")
+                                         << QString::fromUtf8("10\u00a0km \u00a0 away\u00a0");
+    const QString longLine = QStringLiteral("word ").repeated(20000);
+    QTest::newRow("a long line") << longLine << longLine;
+    QTest::newRow("NUL left out, the rest kept")
+        << QStringLiteral("before") + QChar(0) + QStringLiteral("after") << "beforeafter";
 }
 
 void TestArticle::roundTrip() {
@@ -214,6 +226,107 @@ void TestArticle::loadRules() {
     QTEST(load.Fields.Category, "category");
     QTEST(load.Fields.Body, "body");
     QTEST(load.Fields.Email, "email");
+}
+
+void TestArticle::nulInEveryField() {
+    // A NUL would end the file for the reader, and every field after it with it.
+    TArticleFields f = SampleArticle();
+    const QChar nul(0);
+    f.Title = QStringLiteral("T") + nul;
+    f.Keywords = nul + QStringLiteral("k");
+    f.Summary = QStringLiteral("s") + nul + QStringLiteral("\r\nt");
+    f.Email = QStringLiteral("e") + nul + nul;
+    QCOMPARE(SaveArticle(FPath, f), QString());
+    QVERIFY(!ReadBytes(FPath).contains('\0'));
+    const TArticleLoad load = LoadArticle(FPath);
+    QVERIFY(load.Faithful);
+    TArticleFields expected = SampleArticle();
+    expected.Title = QStringLiteral("T");
+    expected.Keywords = QStringLiteral("k");
+    expected.Summary = QStringLiteral("s\r\nt");
+    expected.Email = QStringLiteral("e");
+    CompareFields(load.Fields, expected);
+}
+
+// Each row: a multi-line editor's raw text and the text the article takes from it.
+void TestArticle::textFromEditor_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("paragraphs (Enter)") << QString::fromUtf8("one\u2029two") << "one\ntwo";
+    QTest::newRow("line separator (Shift+Enter)")
+        << QString::fromUtf8("one\u2028two") << "one\ntwo";
+    QTest::newRow("non-breaking space stays")
+        << QString::fromUtf8("a\u00a0b") << QString::fromUtf8("a\u00a0b");
+    QTest::newRow("other characters stay") << QString::fromUtf8("\t\u200b\u4f60\U0001F600")
+                                           << QString::fromUtf8("\t\u200b\u4f60\U0001F600");
+}
+
+void TestArticle::textFromEditor() {
+    QFETCH(QString, raw);
+    QFETCH(QString, text);
+    QCOMPARE(TextFromEditor(raw), text);
+}
+
+// Each row: a file; whether saving what it reads as gives it back.
+void TestArticle::faithfulFiles_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("faithful");
+    QTest::newRow("as written") << FormatArticle(SampleArticle()) << true;
+    QByteArray lf = FormatArticle(SampleArticle());
+    lf.replace("\r\n", "\n");
+    QTest::newRow("LF line ends") << lf << true;
+    QTest::newRow("tags in lower case")
+        << QByteArray(FormatArticle(SampleArticle())).replace("Title%%>", "title%%>") << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("NUL inside a value") << QByteArray(FormatArticle(SampleArticle()))
+                                               .replace("Ten tips", QByteArray("Ten\0tips", 8))
+                                        << false;
+    QTest::newRow("closing tag missing")
+        << QByteArray(FormatArticle(SampleArticle())).replace("<%%/Body%%>", "") << false;
+    QTest::newRow("fields out of order")
+        << QByteArray("<%%Body%%>B<%%/Body%%>\r\n<%%Title%%>T<%%/Title%%>\r\n") << false;
+    QTest::newRow("category that is no number")
+        << QByteArray(FormatArticle(SampleArticle())).replace(">6<", ">abc<") << false;
+    QTest::newRow("a foreign file") << QByteArray("just some notes\r\n") << false;
+}
+
+void TestArticle::faithfulFiles() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, faithful);
+    QVERIFY(WriteBytes(FPath, file));
+    const TArticleLoad load = LoadArticle(FPath);
+    QVERIFY(load.Ok);
+    QCOMPARE(load.Faithful, faithful);
+}
+
+void TestArticle::backupBeforeFirstSave() {
+    const QByteArray original = QByteArray("<%%Title%%>T<%%/Title%%>\r\n<%%Body%%>cut\0off");
+    QVERIFY(WriteBytes(FPath, original));
+    TRecordedMessages messages;
+    TArticleSaver saver(FPath, &messages);
+    saver.BackUpBeforeNextSave();
+    TArticleFields f = SampleArticle();
+    QVERIFY(saver.Save(f));
+    QCOMPARE(ReadBytes(saver.BackupPath()), original);
+    QCOMPARE(saver.BackupPath(), FPath + QStringLiteral(".bak"));
+    QCOMPARE(messages.Warnings.size(), 1);
+    QVERIFY(messages.Warnings.first().contains(saver.BackupPath()));
+    CompareFields(LoadArticle(FPath).Fields, f);
+    // Once only: the next save leaves the copy as it is and says nothing.
+    f.Title = QStringLiteral("Later");
+    QVERIFY(saver.Save(f));
+    QCOMPARE(ReadBytes(saver.BackupPath()), original);
+    QCOMPARE(messages.Warnings.size(), 1);
+
+    // A copy that cannot be made stops the save: the file is never replaced unkept.
+    QVERIFY(WriteBytes(FPath, original));
+    QVERIFY(QFile::remove(saver.BackupPath()));
+    QVERIFY(QDir().mkpath(saver.BackupPath() + QStringLiteral("/in-the-way")));
+    saver.BackUpBeforeNextSave();
+    QVERIFY(!saver.Save(f));
+    QVERIFY(saver.Failing());
+    QCOMPARE(ReadBytes(FPath), original);
+    QVERIFY(saver.BackupPending());
 }
 
 void TestArticle::missingFile() {

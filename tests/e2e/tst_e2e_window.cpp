@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,8 @@ private slots:
     void initTestCase();
     void submitSelectedDirectories();
     void stopDuringARun();
+    void typedCharactersReachTheSite_data();
+    void typedCharactersReachTheSite();
 
 private:
     void Select(TfrmMain& window, const QStringList& sites);
@@ -122,6 +126,54 @@ void TE2eWindowTest::stopDuringARun() {
     c.lbxDirectories->clearSelection();
     QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
     QVERIFY(!window.SubmitRunning());
+}
+
+// Each row: a title and a body as the user types or pastes them ("|" is Shift+Enter in the
+// body); the body the site must receive.
+void TE2eWindowTest::typedCharactersReachTheSite_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("received");
+    const QString nbsp = QString::fromUtf8("10\u00a0km\u00a0away");
+    QTest::newRow("non-breaking spaces") << nbsp << nbsp << nbsp;
+    const QString beyond =
+        QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442 \u4f60\u597d \U0001F600");
+    QTest::newRow("beyond Windows-1252") << beyond << beyond << beyond;
+    QTest::newRow("Shift+Enter") << "Two lines"
+                                 << "one|two"
+                                 << "one\r\ntwo";
+    const QString longLine = QStringLiteral("0123456789").repeated(4000);
+    QTest::newRow("a long line") << longLine << longLine << longLine;
+}
+
+void TE2eWindowTest::typedCharactersReachTheSite() {
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+    QFETCH(QString, received);
+    FSites.Server().ClearRequests();
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    c.edtTitle->clear();
+    c.edtTitle->insert(title); // pasted
+    c.memBody->clear();
+    c.memBody->setFocus();
+    const QStringList lines = body.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(c.memBody, Qt::Key_Return, Qt::ShiftModifier);
+        c.memBody->insertPlainText(lines[i]);
+    }
+    Select(window, {"nologin"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
+                              30000);
+    QVERIFY2(c.rchSubLog->toPlainText().contains(QStringLiteral("Article submitted for review")),
+             qPrintable(c.rchSubLog->toPlainText()));
+    const THttpRequest sent = FSites.RequestsOf("nologin").last();
+    QCOMPARE(QString::fromUtf8(sent.Field("title")), title);
+    QCOMPARE(QString::fromUtf8(sent.Field("body")), received);
 }
 
 int main(int argc, char** argv) {

@@ -7,11 +7,13 @@
 #include "TestEnvironment.h"
 #include "TextHelpers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -184,6 +186,7 @@ public:
 class TRunTest : public QObject {
     Q_OBJECT
 private slots:
+    void quittingDuringLoginWaitEndsAtOnce();
     void sequence_data();
     void sequence();
     void penNameListNotAnswered_data();
@@ -219,6 +222,32 @@ private slots:
 using TLines = QList<TLine>;
 Q_DECLARE_METATYPE(TSiteSpec)
 Q_DECLARE_METATYPE(TLines)
+
+void TRunTest::quittingDuringLoginWaitEndsAtOnce() {
+    // The real two-second wait after a login, and the application told to quit during it.
+    TRunHarness h;
+    h.Timings.LoginWaitMs = 2000;
+    h.AddSite("http://a.test");
+    h.Create();
+    QElapsedTimer sinceQuit;
+    QObject::connect(h.Engine.get(), &TSubmitEngine::LogWritten,
+                     [&](const QString&, const QString& line) {
+                         if (line.contains(QStringLiteral("Logued successful")))
+                             QTimer::singleShot(100, [&] {
+                                 sinceQuit.start();
+                                 h.Engine->RequestStop();
+                                 QCoreApplication::quit();
+                             });
+                     });
+    QTimer::singleShot(0, [&] { h.Engine->StartRun({"http://a.test"}); });
+    QTimer guard; // a wait that never ends must not hold the test for ever
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(sinceQuit.isValid());
+    QVERIFY2(sinceQuit.elapsed() < 500, qPrintable(QString::number(sinceQuit.elapsed())));
+}
 
 void TRunTest::sequence_data() {
     QTest::addColumn<TSiteSpec>("spec");

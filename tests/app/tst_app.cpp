@@ -124,6 +124,7 @@ private Q_SLOTS:
     void installationApartFromTheUsersData();
 
 private:
+    std::unique_ptr<QTemporaryDir> FConfig;
     QTemporaryDir FFolder;
 };
 
@@ -138,6 +139,9 @@ void TestApp::init() {
         OpenedAddresses().append(url);
         return true;
     });
+    // Each test starts as a first start: no window settings kept from another.
+    FConfig = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FConfig->path()));
     QVERIFY(FFolder.isValid());
     // Each test starts from an installation with nothing but the database seed.
     QVERIFY(QDir(FFolder.path()).removeRecursively());

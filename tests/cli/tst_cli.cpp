@@ -151,11 +151,10 @@ void TestCli::usageErrors() {
 void TestCli::defaultInstallation_data() {
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("filesFolder");
-    QTest::addColumn<bool>("dataApart"); // written to $XDG_DATA_HOME/inkrider
     QTest::newRow("portable") << "inkrider"
-                              << "inkrider" << false;
+                              << "inkrider";
     QTest::newRow("installed") << "usr/bin"
-                               << "usr/share/inkrider" << true;
+                               << "usr/share/inkrider";
 }
 
 // Without --folder every verb works on the installation the program belongs to, wherever the
@@ -163,7 +162,6 @@ void TestCli::defaultInstallation_data() {
 void TestCli::defaultInstallation() {
     QFETCH(QString, programFolder);
     QFETCH(QString, filesFolder);
-    QFETCH(bool, dataApart);
     QTemporaryDir root;
     QTemporaryDir elsewhere;
     QTemporaryDir dataHome;
@@ -176,12 +174,16 @@ void TestCli::defaultInstallation() {
     const QString program = root.filePath(programFolder + "/inkrider-cli");
 
     TCliRun run = RunCli({"check-scripts"}, program, elsewhere.path(), dataHome.path());
-    QVERIFY2(run.ExitCode == 0, qPrintable(run.Out + run.Err));
-    QVERIFY(run.Out.startsWith("No faults in "));
-    // The database made from the seed: beside it, or the user's copy in the data folder.
+    // The installation's own seed was read: its one fault is the demo's directory whose script
+    // is gone, on purpose.
+    QVERIFY2(run.ExitCode == 1, qPrintable(run.Out + run.Err));
+    QVERIFY2(run.Out.contains("/closed: no script row for its scrcode") &&
+                 run.Out.endsWith("1 fault(s)\n"),
+             qPrintable(run.Out));
+    // A check only reads: no database made beside the installation or in the data folder.
     const QString made = "/DB/directory.db";
-    QCOMPARE(QFileInfo::exists(root.filePath(filesFolder) + made), !dataApart);
-    QCOMPARE(QFileInfo::exists(dataHome.filePath("inkrider") + made), dataApart);
+    QVERIFY(!QFileInfo::exists(root.filePath(filesFolder) + made));
+    QVERIFY(!QFileInfo::exists(dataHome.filePath("inkrider") + made));
 
     run = RunCli({"brand", "check"}, program, elsewhere.path(), dataHome.path());
     QCOMPARE(run.ExitCode, 1);

@@ -4,10 +4,20 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <unistd.h>
 
+// The user's own settings and data (window state, password key) are never read or written by a
+// test: each test program gets empty folders of its own, removed when it ends.
+inline void IsolateUserFolders() {
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/inkrider-test-home-XXXXXX"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+}
+
 inline void PrepareHeadlessEnvironment() {
+    IsolateUserFolders();
     // The tests' password keys never go to the Secret Service of the desktop they run on; the
     // Secret Service test starts one of its own and turns this on.
     if (qEnvironmentVariableIsEmpty("INKRIDER_KEYCHAIN"))

@@ -38,10 +38,21 @@ TPageResult NotReadable() {
     return {false, QStringLiteral("The page is not readable")};
 }
 
-TPageResult ApplyOn(TPage& page, const QList<TPageAction>& actions) {
+TPageResult ApplyOn(TPage& page, const QList<TPageAction>& actions,
+                    const TStillWanted& stillWanted = {}) {
+    if (stillWanted && !stillWanted())
+        return {false, QStringLiteral("No longer wanted: the page was left as it was")};
     if (actions.isEmpty())
         return {true, {}};
     return page.Apply(actions);
+}
+
+// An action on an element, carrying the element as the snapshot saw it.
+TPageAction On(TKind kind, const TPageElement& element) {
+    TPageAction action{kind, element.Index};
+    action.Name = element.Name;
+    action.Id = element.Id;
+    return action;
 }
 } // namespace
 
@@ -50,7 +61,7 @@ QList<TPageAction> FillInputActions(const TPageSnapshot& page, const QString& na
     QList<TPageAction> actions;
     for (const TPageElement& input : page.Inputs) {
         if (Matches(input.Name, name)) {
-            TPageAction action{TKind::SetInputValue, input.Index};
+            TPageAction action = On(TKind::SetInputValue, input);
             action.Value = value;
             actions.append(action);
         }
@@ -62,7 +73,7 @@ QList<TPageAction> FillTextAreaActions(const TPageSnapshot& page, const QString&
                                        const QString& value) {
     for (const TPageElement& area : page.TextAreas) {
         if (Matches(area.Name, name) || Matches(area.Id, name)) {
-            TPageAction action{TKind::SetTextAreaValue, area.Index};
+            TPageAction action = On(TKind::SetTextAreaValue, area);
             action.Value = value;
             return {action};
         }
@@ -78,7 +89,7 @@ QList<TPageAction> SelectOptionActions(const TPageSnapshot& page, const QString&
             continue;
         for (qsizetype i = 0; i < list.OptionTexts.size(); ++i) {
             if (OptionKey(list.OptionTexts.at(i)) == wanted) {
-                TPageAction action{TKind::SelectOption, list.Index};
+                TPageAction action = On(TKind::SelectOption, list);
                 action.Option = int(i);
                 return {action};
             }
@@ -92,7 +103,7 @@ QList<TPageAction> SetCheckBoxActions(const TPageSnapshot& page, const QString& 
     QList<TPageAction> actions;
     for (const TPageElement& input : page.Inputs) {
         if (Matches(input.Name, name) || Matches(input.Id, name)) {
-            TPageAction action{TKind::SetChecked, input.Index};
+            TPageAction action = On(TKind::SetChecked, input);
             action.Checked = checked;
             actions.append(action);
         }
@@ -103,15 +114,16 @@ QList<TPageAction> SetCheckBoxActions(const TPageSnapshot& page, const QString& 
 QList<TPageAction> ClickInputActions(const TPageSnapshot& page, const QString& nameOrId) {
     for (const TPageElement& input : page.Inputs) {
         if (Matches(input.Name, nameOrId) || Matches(input.Id, nameOrId))
-            return {TPageAction{TKind::ClickInput, input.Index}};
+            return {On(TKind::ClickInput, input)};
     }
     return {};
 }
 
 namespace {
-TPageAction SubmitAction(int form) {
+TPageAction SubmitAction(const TPageSnapshot& page, int form) {
     TPageAction action{TKind::SubmitForm};
     action.Form = form;
+    action.Name = page.FormNames.at(form);
     return action;
 }
 
@@ -134,19 +146,22 @@ QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& s
         return {};
     if (const std::optional<int> index = SpecFormIndex(spec)) {
         if (*index < page.FormNames.size())
-            return {SubmitAction(*index)};
+            return {SubmitAction(page, *index)};
         return {};
     }
     if (spec.contains(QLatin1String("BTN"))) {
         QString rest = spec;
         rest.remove(QLatin1String("BTN"));
-        return ClickInputActions(page, rest);
+        QList<TPageAction> click = ClickInputActions(page, rest);
+        for (TPageAction& action : click)
+            action.SendsForm = true;
+        return click;
     }
     // The submit spec is not folded: it has to be written in lower case to match letters.
     const int searched = std::min<int>(FormsSearchedByName, int(page.FormNames.size()));
     for (int i = 0; i < searched; ++i) {
         if (AsciiLower(page.FormNames.at(i)).contains(spec))
-            return {SubmitAction(i)};
+            return {SubmitAction(page, i)};
     }
     return {};
 }
@@ -202,31 +217,49 @@ QList<TPageAction> SubmissionFormActions(const TPageSnapshot& page, const QStrin
     return actions;
 }
 
-TPageResult FillLoginForm(TPage& page, const QString& fields, const QString& login,
-                          const QString& password) {
-    const std::optional<TPageSnapshot> snapshot = page.Snapshot();
-    if (!snapshot)
-        return NotReadable();
-    return ApplyOn(page, LoginFormActions(*snapshot, fields, login, password));
-}
-
-TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QString& fields,
-                               const TArticleFields& article, const QString& directoryCategory) {
+TPageResult SendLoginForm(TPage& page, const QString& fields, const QString& login,
+                          const QString& password, const QString& submitSpec,
+                          const TStillWanted& stillWanted) {
     const std::optional<TPageSnapshot> snapshot = page.Snapshot();
     if (!snapshot)
         return NotReadable();
     return ApplyOn(page,
-                   SubmissionFormActions(*snapshot, penName, fields, article, directoryCategory));
+                   LoginFormActions(*snapshot, fields, login, password) +
+                       SubmitFormActions(*snapshot, submitSpec),
+                   stillWanted);
 }
 
-TSelectResult SelectOption(TPage& page, const QString& listName, const QString& text) {
+TPageResult SendSubmissionForm(TPage& page, const QString& penName, const QString& fields,
+                               const TArticleFields& article, const QString& directoryCategory,
+                               const QString& submitSpec, const TStillWanted& stillWanted) {
+    const std::optional<TPageSnapshot> snapshot = page.Snapshot();
+    if (!snapshot)
+        return NotReadable();
+    return ApplyOn(page,
+                   SubmissionFormActions(*snapshot, penName, fields, article, directoryCategory) +
+                       SubmitFormActions(*snapshot, submitSpec),
+                   stillWanted);
+}
+
+TPageResult FillLoginForm(TPage& page, const QString& fields, const QString& login,
+                          const QString& password) {
+    return SendLoginForm(page, fields, login, password, QString());
+}
+
+TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QString& fields,
+                               const TArticleFields& article, const QString& directoryCategory) {
+    return SendSubmissionForm(page, penName, fields, article, directoryCategory, QString());
+}
+
+TSelectResult SelectOption(TPage& page, const QString& listName, const QString& text,
+                           const TStillWanted& stillWanted) {
     const std::optional<TPageSnapshot> snapshot = page.Snapshot();
     if (!snapshot)
         return {NotReadable(), false};
     const QList<TPageAction> actions = SelectOptionActions(*snapshot, listName, text);
     if (actions.isEmpty())
         return {{true, {}}, false};
-    const TPageResult applied = page.Apply(actions);
+    const TPageResult applied = ApplyOn(page, actions, stillWanted);
     return {applied, applied.Ok};
 }
 
@@ -242,9 +275,9 @@ TPageResult SubmitForm(TPage& page, const QString& spec) {
     return applied;
 }
 
-TPageResult ClickInput(TPage& page, const QString& nameOrId) {
+TPageResult ClickInput(TPage& page, const QString& nameOrId, const TStillWanted& stillWanted) {
     const std::optional<TPageSnapshot> snapshot = page.Snapshot();
     if (!snapshot)
         return NotReadable();
-    return ApplyOn(page, ClickInputActions(*snapshot, nameOrId));
+    return ApplyOn(page, ClickInputActions(*snapshot, nameOrId), stillWanted);
 }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // Matching on a snapshot, without a browser.
 QList<TPageAction> LoginFormActions(const TPageSnapshot& page, const QString& fields,
@@ -28,15 +29,30 @@ QList<TPageAction> ClickInputActions(const TPageSnapshot& page, const QString& n
 QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& spec);
 
 // The same against the page. An unreadable page fills nothing and reports it in the result.
+//
+// Each reads the page, then changes it. Reading lets events run, so what asked for the change
+// may have ended meanwhile (its directory's time-out, Stop): stillWanted, when given, is asked in
+// between, and false leaves the page untouched (the result says so).
+using TStillWanted = std::function<bool()>;
 TPageResult FillLoginForm(TPage& page, const QString& fields, const QString& login,
                           const QString& password);
 TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QString& fields,
                                const TArticleFields& article, const QString& directoryCategory);
+// Fill, then send as the submit spec says (an empty spec sends nothing), in one page call from
+// one snapshot: a page that changed meanwhile gets nothing at all, and a handler of the page
+// that sends the form itself cannot make it go out half-filled or twice.
+TPageResult SendLoginForm(TPage& page, const QString& fields, const QString& login,
+                          const QString& password, const QString& submitSpec,
+                          const TStillWanted& stillWanted = {});
+TPageResult SendSubmissionForm(TPage& page, const QString& penName, const QString& fields,
+                               const TArticleFields& article, const QString& directoryCategory,
+                               const QString& submitSpec, const TStillWanted& stillWanted = {});
 struct TSelectResult {
     TPageResult Page;      // not Ok when the page could not be read or failed while selecting
     bool Selected = false; // an option was selected
 };
 // A page that cannot answer is an error, never a list that lacks the option.
-TSelectResult SelectOption(TPage& page, const QString& listName, const QString& text);
+TSelectResult SelectOption(TPage& page, const QString& listName, const QString& text,
+                           const TStillWanted& stillWanted = {});
 TPageResult SubmitForm(TPage& page, const QString& spec);
-TPageResult ClickInput(TPage& page, const QString& nameOrId);
+TPageResult ClickInput(TPage& page, const QString& nameOrId, const TStillWanted& stillWanted = {});

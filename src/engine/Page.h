@@ -19,8 +19,8 @@ struct TPageElement {
     int Index = -1;
     QString Name;
     QString Id;
-    QString Type;             // INPUT only: the type attribute as the page reports it
-    QStringList OptionTexts;  // SELECT only: option.text of each option in order
+    QString Type;            // INPUT only: the type attribute as the page reports it
+    QStringList OptionTexts; // SELECT only: option.text of each option in order
 };
 
 struct TPageSnapshot {
@@ -30,15 +30,37 @@ struct TPageSnapshot {
     QStringList FormNames; // name of each form in document order ("" when unnamed)
 };
 
-// One change of the page, addressed by index into the snapshot it was computed from.
+// One change of the page, addressed by index into the snapshot it was computed from. The
+// target's name and id as the snapshot saw them go along, so the page can tell that the element
+// at that index is still the one the fill was computed for.
 struct TPageAction {
-    enum class TKind { SetInputValue, SetTextAreaValue, SetChecked, SelectOption, ClickInput, SubmitForm };
+    enum class TKind {
+        SetInputValue,
+        SetTextAreaValue,
+        SetChecked,
+        SelectOption,
+        ClickInput,
+        SubmitForm
+    };
     TKind Kind = TKind::SetInputValue;
-    int Element = -1;   // index among the elements of its tag (inputs, text areas or selects)
-    int Option = -1;    // SelectOption: index of the option inside the list
-    int Form = -1;      // SubmitForm: index in the forms collection
-    QString Value;      // SetInputValue / SetTextAreaValue
+    int Element = -1; // index among the elements of its tag (inputs, text areas or selects)
+    int Option = -1;  // SelectOption: index of the option inside the list
+    int Form = -1;    // SubmitForm: index in the forms collection
+    QString Value;    // SetInputValue / SetTextAreaValue
     bool Checked = false;
+    QString Name, Id; // the target as the snapshot saw it (a form: its name only)
+    // ClickInput that sends the form: the browser's own validation of that form is skipped, as
+    // the directories' own browser never validated a form.
+    bool SendsForm = false;
+};
+
+// A dialog a page raised; the bridge answers each one itself (Qt's default would run a modal
+// dialog inside the page call and hold the run).
+enum class TPageDialog {
+    Alert,    // dismissed
+    Confirm,  // accepted
+    Prompt,   // cancelled
+    LeavePage // leaving allowed
 };
 
 struct TPageResult {
@@ -60,16 +82,27 @@ public:
     virtual std::optional<QString> PageMarkup() = 0;
     // The INPUT, TEXTAREA, SELECT elements and forms of the shown top document.
     virtual std::optional<TPageSnapshot> Snapshot() = 0;
-    // Applies the actions in order to the page the snapshot came from. Setting a value fires the
-    // element's input and change events. Fails as a whole when that page is gone.
+    // Applies the actions to the page the last snapshot came from. Every target is resolved
+    // first and checked against that snapshot (same tag, same name and id at that index); when
+    // one differs, or the page is gone, nothing is done and the result says so. Then every
+    // value, check mark and option is set; then the input and change events of the elements
+    // whose value was set go out, in order; clicks and form sends come last, in order. So a
+    // page's handler that inserts fields or sends the form sees the whole fill.
     virtual TPageResult Apply(const QList<TPageAction>& actions) = 0;
     // Runs a script of the page; its own errors are ignored.
     virtual TPageResult RunScript(const QString& script) = 0;
     // The address of the page shown now.
     virtual QUrl CurrentUrl() const = 0;
+    // Stop: every call waiting for the page returns at once as not readable. A page that was
+    // keeping a call waiting may be hung, so its renderer is discarded.
+    virtual void Interrupt() = 0;
 
 Q_SIGNALS:
     void NavigationStarted(const QUrl& url);
     void ProgressChanged(int progress, int progressMax);
     void NewWindowBlocked(const QUrl& url);
+    // The page raised a dialog and the bridge answered it (see TPageDialog).
+    void DialogAnswered(TPageDialog kind, const QString& text);
+    // The page asked for an HTTP or proxy login; the bridge cancelled it.
+    void AuthenticationCancelled(const QUrl& url);
 };

@@ -106,6 +106,7 @@ public:
     }
     TPageResult RunScript(const QString&) override { return {true, {}}; }
     QUrl CurrentUrl() const override { return {}; }
+    void Interrupt() override {}
 };
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -139,6 +140,7 @@ private Q_SLOTS:
     void loginForm();
     void submissionForm();
     void fillerOnPage();
+    void sendForms();
 };
 
 void TestEngine::initTestCase() {
@@ -630,6 +632,43 @@ void TestEngine::fillerOnPage() {
     QVERIFY(SubmitForm(page, "3").Ok);
     // Nothing to do is no error.
     QVERIFY(ClickInput(page, "absent").Ok);
+}
+
+void TestEngine::sendForms() {
+    TFakePage page;
+    page.Shown = SamplePage();
+    const QString fields = Script("email=%edtemail%|title=%edtpassword%");
+    // The fill and its send go out in one page call, each target named as the snapshot saw it,
+    // so the page can refuse the whole call when it changed meanwhile.
+    QVERIFY(SendLoginForm(page, fields, "me", "pw", "login").Ok);
+    QCOMPARE(page.Applied.size(), 1);
+    const QList<TPageAction> sent = page.Applied.last();
+    QCOMPARE(Describe(sent), "input1=me input2=me input0=pw submit2");
+    QCOMPARE(sent[0].Name, "email");
+    QCOMPARE(sent[2].Name, "title");
+    QCOMPARE(sent[3].Name, "LoginForm");
+    QVERIFY(!sent[3].SendsForm);
+    // A button sends its form without the browser's own validation; a click alone does not.
+    QVERIFY(
+        SendSubmissionForm(page, "", Script("title=%edtarttitle%"), SampleArticle(), "", "BTNsend2")
+            .Ok);
+    const TPageAction button = page.Applied.last().last();
+    QCOMPARE(Describe(button), "click5");
+    QCOMPARE(button.Id, "SEND2");
+    QVERIFY(button.SendsForm);
+    QVERIFY(ClickInput(page, "send").Ok);
+    QVERIFY(!page.Applied.last().last().SendsForm);
+    // No longer wanted once the page was read: the page is left as it was.
+    const qsizetype applied = page.Applied.size();
+    const auto notWanted = [] { return false; };
+    QVERIFY(!SendLoginForm(page, fields, "me", "pw", "login", notWanted).Ok);
+    QVERIFY(!SendSubmissionForm(page, "", Script("title=%edtarttitle%"), SampleArticle(), "", "0",
+                                notWanted)
+                 .Ok);
+    const TSelectResult select = SelectOption(page, "cat", "Arts", notWanted);
+    QVERIFY(!select.Page.Ok && !select.Selected);
+    QVERIFY(!ClickInput(page, "send", notWanted).Ok);
+    QCOMPARE(page.Applied.size(), applied);
 }
 
 INKRIDER_TEST_MAIN(TestEngine, QCoreApplication)

@@ -25,8 +25,10 @@ public:
     QStringList Scripts;
     int BlankCount = 0;
     int MarkupReads = 0;
+    int Interrupts = 0;
     bool Readable = true;
     bool FailApply = false;
+    QString LastCall; // "markup", "snapshot", "apply", "script" or "blank": the call OnCall is in
     std::function<void()> OnCall;
     std::function<void(const QString& address)> OnShow;
 
@@ -38,11 +40,11 @@ public:
     void BlankPage() override {
         ++BlankCount;
         Show(QStringLiteral("about:blank"));
-        Call();
+        Call(QStringLiteral("blank"));
     }
     std::optional<QString> PageMarkup() override {
         ++MarkupReads;
-        Call();
+        Call(QStringLiteral("markup"));
         if (!Readable)
             return std::nullopt;
         const TFakeScreen screen = Screens.value(FCurrent);
@@ -51,13 +53,13 @@ public:
         return screen.Markup;
     }
     std::optional<TPageSnapshot> Snapshot() override {
-        Call();
+        Call(QStringLiteral("snapshot"));
         if (!Readable)
             return std::nullopt;
         return Screens.value(FCurrent).Snapshot;
     }
     TPageResult Apply(const QList<TPageAction>& actions) override {
-        Call();
+        Call(QStringLiteral("apply"));
         if (FailApply)
             return {false, QStringLiteral("refused")};
         Applied << actions;
@@ -71,12 +73,13 @@ public:
         return {true, {}};
     }
     TPageResult RunScript(const QString& script) override {
-        Call();
+        Call(QStringLiteral("script"));
         Scripts << script;
         Show(Screens.value(FCurrent).OnSubmit);
         return {true, {}};
     }
     QUrl CurrentUrl() const override { return QUrl(FCurrent); }
+    void Interrupt() override { ++Interrupts; }
     QString Current() const { return FCurrent; }
 
 private:
@@ -86,7 +89,8 @@ private:
         if (OnShow)
             OnShow(address);
     }
-    void Call() {
+    void Call(const QString& kind) {
+        LastCall = kind;
         if (OnCall)
             OnCall();
     }

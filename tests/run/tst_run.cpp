@@ -10,10 +10,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrlQuery>
 #include <memory>
 
 namespace {
@@ -63,6 +66,7 @@ public:
     QTemporaryDir Folder;
     TInstallationSettings Settings;
     TRunTimings Timings{5, 20, 400, 30};
+    QString LockFolder; // empty: no run lock
     std::unique_ptr<TSubmitEngine> Engine;
     QStringList Log; // "KIND|line"
     QStringList QueueTexts, StatusTexts, Ended;
@@ -81,6 +85,7 @@ public:
         deps.DirectoryRow = [this](const QString& url) { return Rows.value(url); };
         deps.Article = [this] { return Article; };
         deps.Folders = TInstallationFolders::Portable(Folder.path());
+        deps.LockFolder = LockFolder;
         deps.Settings = Settings;
         deps.Timings = Timings;
         deps.Now = [] { return FixedTime; };
@@ -201,12 +206,20 @@ private slots:
     void stopInEachStep_data();
     void stopInEachStep();
     void stopWithoutRun();
-    void submitWhileStopBlanksThePage();
     void timeoutAndStepChange();
     void lastDirectoryTimesOut();
     void timeoutAfterEndWritesNothing();
     void timeoutDuringLoginWait();
+    void timeoutInsidePageCall_data();
+    void timeoutInsidePageCall();
+    void stopCutsWaits_data();
+    void stopCutsWaits();
     void failingStepStillTimesOut();
+    void pageDialogs();
+    void directoryAddresses_data();
+    void directoryAddresses();
+    void runLock_data();
+    void runLock();
     void snapshotFile();
     void gauge_data();
     void gauge();
@@ -214,9 +227,16 @@ private slots:
     void extractBetween();
     void penNameAddress_data();
     void penNameAddress();
+    void directoryPageUrl_data();
+    void directoryPageUrl();
+    void dialogLineText_data();
+    void dialogLineText();
     void markers_data();
     void markers();
+    void logLine_data();
     void logLine();
+    void logTimeFormat_data();
+    void logTimeFormat();
 };
 
 using TLines = QList<TLine>;
@@ -309,12 +329,15 @@ void TRunTest::sequence() {
     QCOMPARE(h.QueueTexts, (QStringList{"1 pending item(s)", "0 pending item(s)", ""}));
     QCOMPARE(h.Engine->SubmitStep(), -1);
     QCOMPARE(h.Page.Current(), QString("about:blank"));
-    // The login form got the account's values and was sent by the form named in the script.
+    // The login form got the account's values and was sent by the form named in the script,
+    // in the same page call.
     if (spec.Login) {
         const QList<TPageAction>& fill = h.Page.Applied.first();
-        QCOMPARE(fill.size(), 2);
+        QCOMPARE(fill.size(), 3);
         QCOMPARE(fill[0].Value, QString("me@example.org"));
         QCOMPARE(fill[1].Value, QString("secret"));
+        QCOMPARE(fill[2].Kind, TPageAction::TKind::SubmitForm);
+        QCOMPARE(fill[2].Name, QString("login"));
     }
 }
 
@@ -566,33 +589,6 @@ void TRunTest::stopWithoutRun() {
     QCOMPARE(h.Ended, QStringList{"http://a.test=OK"});
 }
 
-void TRunTest::submitWhileStopBlanksThePage() {
-    // The last directory timed out and its page is still being read; "Stop" makes the step timer
-    // blank the page, and "Submit" pressed during that wait must get its run.
-    TRunHarness h;
-    h.Timings.CancelMs = 100;
-    TSiteSpec late;
-    late.SubmitAnswer = "Please wait";
-    h.AddSite("http://a.test", late);
-    h.AddSite("http://b.test");
-    h.Create();
-    QVERIFY(h.RunToEnd({"http://a.test"}));
-    QVERIFY(h.Engine->tmrSubmit().isActive());
-    bool submitted = false;
-    h.Page.OnCall = [&] {
-        if (!submitted && h.Page.Current() == "about:blank") {
-            submitted = true;
-            h.Engine->StartRun({"http://b.test"});
-        }
-    };
-    h.Engine->RequestStop();
-    QVERIFY(QTest::qWaitFor([&] { return h.Finished == 2; }, 3000));
-    QVERIFY(submitted);
-    QCOMPARE(h.Ended, (QStringList{"http://a.test=TimeOut", "http://b.test=OK"}));
-    QCOMPARE(h.Log.last(), h.Expected("OK", "Article submitted for review", "http://b.test"));
-    QCOMPARE(h.StatusTexts.last(), QString("Process Completed"));
-}
-
 void TRunTest::timeoutAndStepChange() {
     TRunHarness h;
     h.Timings.CancelMs = 500;
@@ -623,19 +619,31 @@ void TRunTest::lastDirectoryTimesOut() {
     TSiteSpec late;
     late.SubmitAnswer = "Please wait";
     h.AddSite("http://a.test", late);
+    h.AddSite("http://b.test");
     h.Create();
     QVERIFY(h.RunToEnd({"http://a.test"}));
     QCOMPARE(h.Log.last(), h.Expected("BAD", "Timeout", "http://a.test"));
     QCOMPARE(h.StatusTexts.last(), QString("Process Completed"));
-    // Its page is still read every tick, and its end marker still ends it.
-    const int reads = h.Page.MarkupReads;
-    QTest::qWait(80);
-    QVERIFY(h.Page.MarkupReads > reads);
-    h.Page.Screens["http://a.test/done"].Markup = "<body>submitted for review</body>";
-    QVERIFY(QTest::qWaitFor([&] { return h.Engine->SubmitStep() == -1; }, 1000));
-    QCOMPARE(h.Log.last(), h.Expected("OK", "Article submitted for review", "http://a.test"));
-    QCOMPARE(h.Finished, 1);
+    QCOMPARE(h.Engine->SubmitStep(), -1);
+    // The time-out is final: the page is no longer read, and an answer that shows up late
+    // writes nothing after "Timeout".
     QVERIFY(!h.Engine->tmrSubmit().isActive());
+    const int reads = h.Page.MarkupReads;
+    h.Page.Screens["http://a.test/done"].Markup = "<body>submitted for review</body>";
+    QTest::qWait(80);
+    QCOMPARE(h.Page.MarkupReads, reads);
+    QCOMPARE(h.Log.last(), h.Expected("BAD", "Timeout", "http://a.test"));
+    QCOMPARE(h.Ended, QStringList{"http://a.test=TimeOut"});
+    // "Stop" afterwards changes nothing; the next run starts as usual.
+    const int lines = h.Log.size(), blanks = h.Page.BlankCount;
+    h.Engine->RequestStop();
+    QTest::qWait(50);
+    QCOMPARE(h.Finished, 1);
+    QCOMPARE(h.Log.size(), lines);
+    QCOMPARE(h.Page.BlankCount, blanks);
+    h.Finished = 0;
+    QVERIFY(h.RunToEnd({"http://b.test"}));
+    QCOMPARE(h.Ended, (QStringList{"http://a.test=TimeOut", "http://b.test=OK"}));
 }
 
 void TRunTest::timeoutAfterEndWritesNothing() {
@@ -679,6 +687,250 @@ void TRunTest::timeoutDuringLoginWait() {
         "http://b.test");
     QCOMPARE(h.Log, a + b);
     QCOMPARE(h.Engine->SubmitStep(), -1);
+}
+
+void TRunTest::timeoutInsidePageCall_data() {
+    QTest::addColumn<TSiteSpec>("spec");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("call");    // the page call of that step the time-out fires in
+    QTest::addColumn<int>("linesBefore"); // the directory's lines before "Timeout"
+    const TSiteSpec plain;
+    TSiteSpec missing;
+    missing.HavePenName = true;
+    missing.PenInList = false;
+    TSiteSpec listed;
+    listed.HavePenName = true;
+    QTest::newRow("step 1, page read") << plain << 1 << "markup" << 0;
+    QTest::newRow("step 1, login form read") << plain << 1 << "snapshot" << 1;
+    QTest::newRow("step 2, page read") << plain << 2 << "markup" << 1;
+    QTest::newRow("step 3, page read") << plain << 3 << "markup" << 2;
+    QTest::newRow("step 3, pen-name list read") << missing << 3 << "snapshot" << 2;
+    QTest::newRow("step 3, pen name selected") << listed << 3 << "apply" << 2;
+    QTest::newRow("step 3, submission form read") << plain << 3 << "snapshot" << 3;
+    QTest::newRow("step 4, page read") << missing << 4 << "markup" << 3;
+    QTest::newRow("step 5, answer read") << plain << 5 << "markup" << 3;
+}
+
+void TRunTest::timeoutInsidePageCall() {
+    // The time-out fires while a step waits for the page. When the call returns, the step does
+    // nothing more for that directory: no fill, click, send, page or line.
+    QFETCH(TSiteSpec, spec);
+    QFETCH(int, step);
+    QFETCH(QString, call);
+    QFETCH(int, linesBefore);
+    TRunHarness h;
+    const QString a = "http://a.test";
+    h.AddSite(a, spec);
+    h.AddSite("http://b.test");
+    h.Create();
+    bool fired = false;
+    QStringList after; // calls on the directory's page after its time-out
+    qsizetype navigations = 0;
+    h.Page.OnCall = [&] {
+        if (fired) {
+            if (h.Page.Current().startsWith(a) && h.Page.LastCall != QLatin1String("blank"))
+                after << h.Page.LastCall;
+        } else if (h.Engine->SubmitStep() == step && h.Page.LastCall == call &&
+                   h.Page.Current().startsWith(a)) {
+            fired = true;
+            navigations = h.Page.Navigations.size();
+            h.Engine->tmrCancelTimer();
+        }
+    };
+    QVERIFY(h.RunToEnd({a, "http://b.test"}));
+    QVERIFY(fired);
+    QCOMPARE(after, QStringList());
+    for (const QString& address : h.Page.Navigations.mid(navigations))
+        QVERIFY2(!address.startsWith(a), qPrintable(address));
+    const qsizetype timeout = h.Log.indexOf(h.Expected("BAD", "Timeout", a));
+    QCOMPARE(timeout, qsizetype(linesBefore));
+    for (qsizetype i = timeout + 1; i < h.Log.size(); ++i)
+        QVERIFY2(!h.Log[i].endsWith("\"" + a + "\""), qPrintable(h.Log[i]));
+    QCOMPARE(h.Ended, (QStringList{a + "=TimeOut", "http://b.test=OK"}));
+}
+
+void TRunTest::stopCutsWaits_data() {
+    QTest::addColumn<QString>("wait");
+    QTest::newRow("page call") << "snapshot";
+    QTest::newRow("login wait") << "login wait";
+}
+
+void TRunTest::stopCutsWaits() {
+    // "Stop" while a step waits: the wait ends at once instead of running out.
+    QFETCH(QString, wait);
+    TRunHarness h;
+    h.Timings.LoginWaitMs = 60000;
+    h.AddSite("http://a.test");
+    h.Create();
+    bool stopped = false;
+    h.Page.OnCall = [&] {
+        if (!stopped && wait == h.Page.LastCall) {
+            stopped = true;
+            h.Engine->RequestStop();
+        }
+    };
+    QObject::connect(
+        h.Engine.get(), &TSubmitEngine::LogWritten, [&](const QString&, const QString& line) {
+            if (!stopped && wait == "login wait" && line.contains("Logued successful")) {
+                stopped = true;
+                QTimer::singleShot(10, h.Engine.get(), &TSubmitEngine::RequestStop);
+            }
+        });
+    QVERIFY(h.RunToEnd({"http://a.test"}, 10000));
+    QVERIFY(stopped);
+    QCOMPARE(h.StatusTexts.last(), QString("Process aborted by user"));
+    QCOMPARE(h.Ended, QStringList{"http://a.test=Stopped"});
+    // The page call was told to give up, and nothing was filled or opened after it.
+    if (wait == "snapshot") {
+        QCOMPARE(h.Page.Interrupts, 1);
+        QVERIFY(h.Page.Applied.isEmpty());
+    }
+    QVERIFY(!h.Page.Navigations.contains("http://a.test/submit"));
+}
+
+void TRunTest::pageDialogs() {
+    TRunHarness h;
+    const QString a = "http://a.test";
+    h.AddSite(a);
+    h.Create();
+    h.Page.OnShow = [&](const QString& address) {
+        if (address == a + "/login") {
+            emit h.Page.DialogAnswered(TPageDialog::Alert, "Welcome!\r\n\tPlease log in.");
+            emit h.Page.DialogAnswered(TPageDialog::Confirm, "Stay signed in?");
+            emit h.Page.DialogAnswered(TPageDialog::Prompt, "Your nickname?");
+            emit h.Page.DialogAnswered(TPageDialog::LeavePage, "Leave?");
+            emit h.Page.AuthenticationCancelled(QUrl(a + "/private"));
+            for (int i = 6; i <= 12; ++i)
+                emit h.Page.DialogAnswered(TPageDialog::Alert, QString("Again %1").arg(i));
+        }
+        // The directory has its outcome: a dialog of its last page writes nothing.
+        if (address == "about:blank")
+            emit h.Page.DialogAnswered(TPageDialog::Alert, "Goodbye");
+    };
+    QVERIFY(h.RunToEnd({a}));
+    emit h.Page.DialogAnswered(TPageDialog::Alert, "No run");
+    QStringList expected =
+        h.ExpectedLines({{"NORMAL", "Page alert (dismissed): Welcome!   Please log in."},
+                         {"NORMAL", "Page question (accepted): Stay signed in?"},
+                         {"NORMAL", "Page prompt (cancelled): Your nickname?"},
+                         {"NORMAL", "Leave-page question (left the page): Leave?"},
+                         {"NORMAL", "HTTP login asked for (cancelled): " + a + "/private"}},
+                        a);
+    for (int i = 6; i <= 10; ++i)
+        expected << h.Expected("NORMAL", QString("Page alert (dismissed): Again %1").arg(i), a);
+    expected << h.ExpectedLines({{"NORMAL", "Further page dialogs answered without a line"},
+                                 {"NORMAL", "Login"},
+                                 {"NORMAL", "Logued successful"},
+                                 {"NORMAL", "Preparing submission"},
+                                 {"OK", "Article submitted for review"}},
+                                a);
+    QCOMPARE(h.Log, expected);
+}
+
+void TRunTest::directoryAddresses_data() {
+    QTest::addColumn<QString>("accurl");
+    QTest::addColumn<QString>("opened"); // the first page opened; empty: none, at once
+    QTest::newRow("no scheme: read as http") << "www.dir.test"
+                                             << "http://www.dir.test/login";
+    QTest::newRow("host and port without scheme") << "dir.test:8080"
+                                                  << "http://dir.test:8080/login";
+    QTest::newRow("ftp") << "ftp://dir.test"
+                         << "";
+    QTest::newRow("local file") << "file:///tmp/dir"
+                                << "";
+    QTest::newRow("script") << "javascript:alert(1)//"
+                            << "";
+}
+
+void TRunTest::directoryAddresses() {
+    QFETCH(QString, accurl);
+    QFETCH(QString, opened);
+    TRunHarness h;
+    // The pages live where the browser reads the address; the row keeps it as stored.
+    const QString site = opened.isEmpty() ? QString("http://unused.test")
+                                          : QUrl(opened).adjusted(QUrl::RemovePath).toString();
+    h.AddSite(site);
+    TDirectoryRowResult row = h.Rows.take(site);
+    row.Row.accurl = accurl;
+    h.Rows.insert(accurl, row);
+    h.AddSite("http://next.test");
+    h.Create();
+    QVERIFY(h.RunToEnd({accurl, "http://next.test"}));
+    if (opened.isEmpty()) {
+        // Refused at once with its red line, never a wait for the time-out.
+        QCOMPARE(
+            h.Log.first(),
+            h.Expected("BAD", "Not an http or https address: \"" + accurl + "/login\"", accurl));
+        QCOMPARE(h.Ended, (QStringList{accurl + "=BAD", "http://next.test=OK"}));
+        QCOMPARE(h.Page.Navigations.first(), QString("http://next.test/login"));
+    } else {
+        QCOMPARE(h.Page.Navigations.first(), opened);
+        QCOMPARE(h.Ended, (QStringList{accurl + "=OK", "http://next.test=OK"}));
+        QCOMPARE(h.Log.at(3), h.Expected("OK", "Article submitted for review", accurl));
+    }
+}
+
+void TRunTest::runLock_data() {
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("refusal"); // start of the refusal; empty: the run starts
+    QTest::newRow("free") << "none"
+                          << "";
+    QTest::newRow("another run") << "live"
+                                 << "Another run is using this installation";
+    QTest::newRow("left by a program that ended") << "dead"
+                                                  << "";
+    QTest::newRow("folder not writable") << "unwritable"
+                                         << "Cannot write the run's lock file";
+}
+
+void TRunTest::runLock() {
+    QFETCH(QString, holder);
+    QFETCH(QString, refusal);
+    QTemporaryDir installation;
+    TRunHarness h;
+    h.LockFolder = holder == "unwritable" ? installation.filePath("missing") : installation.path();
+    h.AddSite("http://a.test");
+    h.Create();
+    const QString lockPath = installation.filePath(TRunLock::FileName());
+    QLockFile other(lockPath);
+    if (holder == "live") {
+        QVERIFY(other.tryLock(0));
+    } else if (holder == "dead") {
+        // The lock file of a program that is gone: its process number names no process.
+        QVERIFY(other.tryLock(0));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray content = file.readAll();
+        file.close();
+        other.unlock();
+        QProcess gone;
+        gone.start("sh", {"-c", "echo $$"});
+        QVERIFY(gone.waitForFinished(10000));
+        content.replace(0, content.indexOf('\n'), gone.readAllStandardOutput().trimmed());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+    }
+    const TRunStart start = h.Engine->StartRun({"http://a.test"});
+    if (!refusal.isEmpty()) {
+        QVERIFY(!start.Started);
+        QVERIFY2(start.Refusal.startsWith(refusal), qPrintable(start.Refusal));
+        QVERIFY(!h.Engine->SubmitRunning());
+        QVERIFY(h.Page.Navigations.isEmpty() && h.Log.isEmpty() && h.QueueTexts.isEmpty());
+        if (holder != "live")
+            return;
+        // Once the other run has ended, "Submit" works.
+        other.unlock();
+        QVERIFY(h.Engine->StartRun({"http://a.test"}).Started);
+    } else {
+        QVERIFY2(start.Started && start.Refusal.isEmpty(), qPrintable(start.Refusal));
+    }
+    // Held for the run, given back at its end.
+    QLockFile probe(lockPath);
+    QVERIFY(!probe.tryLock(0));
+    QVERIFY(QTest::qWaitFor([&] { return h.Finished > 0; }, 5000));
+    QCOMPARE(h.Ended, QStringList{"http://a.test=OK"});
+    QVERIFY(probe.tryLock(0));
 }
 
 void TRunTest::failingStepStillTimesOut() {
@@ -778,36 +1030,102 @@ void TRunTest::extractBetween() {
 }
 
 void TRunTest::penNameAddress_data() {
+    QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("penName");
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("received");
-    QTest::newRow("blank") << "Jo Ann"
-                           << "http://d.test/addpen.php?name=Jo%20Ann&again=%25%25%25%25"
-                           << "Jo Ann";
-    QTest::newRow("structure") << "A&B #1"
-                               << "http://d.test/addpen.php?name=A%26B%20%231&again=%25%25%25%25"
-                               << "A&B #1";
-    QTest::newRow("percent plus") << "50%+?"
-                                  << "http://d.test/addpen.php?name=50%25%2B%3F&again=%25%25%25%25"
-                                  << "50%+?";
-    QTest::newRow("non-ASCII") << QString::fromUtf8("Zo\u00eb")
-                               << "http://d.test/addpen.php?name=Zo%C3%AB&again=%25%25%25%25"
-                               << QString::fromUtf8("Zo\u00eb");
+    const QString twice = "/addpen.php?name=%%%%&again=%%%%";
+    QTest::newRow("blank") << twice << "Jo Ann"
+                           << "http://d.test/addpen.php?name=Jo%20Ann&again=%25%25%25%25";
+    QTest::newRow("structure") << twice << "A&B #1"
+                               << "http://d.test/addpen.php?name=A%26B%20%231&again=%25%25%25%25";
+    QTest::newRow("percent plus") << twice << "50%+?"
+                                  << "http://d.test/addpen.php?name=50%25%2B%3F&again=%25%25%25%25";
+    QTest::newRow("non-ASCII") << twice << QString::fromUtf8("Zo\u00eb")
+                               << "http://d.test/addpen.php?name=Zo%C3%AB&again=%25%25%25%25";
+    QTest::newRow("percent before the placeholder")
+        << "/pen%/add.php?share=5%&name=%%%%"
+        << "Jo"
+        << "http://d.test/pen%25/add.php?share=5%25&name=Jo";
+    QTest::newRow("percent before and after") << "/add.php?a=%&name=%%%%&b=100%"
+                                              << "50%"
+                                              << "http://d.test/add.php?a=%25&name=50%25&b=100%25";
+    QTest::newRow("escape before the placeholder stays an escape")
+        << "/my%20pens/add.php?name=%%%%"
+        << "Jo Ann"
+        << "http://d.test/my%20pens/add.php?name=Jo%20Ann";
 }
 
 void TRunTest::penNameAddress() {
+    QFETCH(QString, path);
     QFETCH(QString, penName);
     QFETCH(QString, address);
-    QFETCH(QString, received);
-    const QString formed =
-        PenNameAddress("http://d.test", "/addpen.php?name=%%%%&again=%%%%", penName);
+    const QString formed = PenNameAddress("http://d.test", path, penName);
     QCOMPARE(formed, address);
-    // What the site reads back from the address as the browser sends it.
-    const QUrl url(formed);
-    QVERIFY(url.isValid());
-    const QByteArray query = url.query(QUrl::FullyEncoded).toLatin1();
-    const QByteArray name = query.mid(5, query.indexOf('&') - 5);
-    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(name)), received);
+    // What the browser sends, and the pen name the site reads back from it.
+    const std::optional<QUrl> url = DirectoryPageUrl(formed);
+    QVERIFY(url);
+    QCOMPARE(url->toString(QUrl::FullyEncoded), address);
+    QCOMPARE(QUrlQuery(*url).queryItemValue("name", QUrl::FullyDecoded), penName);
+}
+
+void TRunTest::directoryPageUrl_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("url"); // as sent; empty: not a page the run opens
+    QTest::newRow("host and path") << "www.example.com/"
+                                   << "http://www.example.com/";
+    QTest::newRow("address and port") << "127.0.0.1:8765/good/login.php"
+                                      << "http://127.0.0.1:8765/good/login.php";
+    QTest::newRow("name and port") << "localhost:8080/x?a=1"
+                                   << "http://localhost:8080/x?a=1";
+    QTest::newRow("http") << "http://d.test/login.php"
+                          << "http://d.test/login.php";
+    QTest::newRow("https, capitals") << "HTTPS://Dir.Example/Login.php"
+                                     << "https://dir.example/Login.php";
+    QTest::newRow("stray percent") << "http://d.test/a%/b%20c%zz"
+                                   << "http://d.test/a%25/b%20c%25zz";
+    QTest::newRow("ftp") << "ftp://d.test/"
+                         << "";
+    QTest::newRow("local file") << "file:///etc/passwd"
+                                << "";
+    QTest::newRow("script") << "javascript:alert(1)"
+                            << "";
+    QTest::newRow("data") << "data:text/html,hi"
+                          << "";
+    QTest::newRow("mail") << "mailto:me@example.org"
+                          << "";
+    QTest::newRow("blank page") << "about:blank"
+                                << "";
+    QTest::newRow("no host") << "http:///login.php"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TRunTest::directoryPageUrl() {
+    QFETCH(QString, address);
+    QFETCH(QString, url);
+    const std::optional<QUrl> page = DirectoryPageUrl(address);
+    QCOMPARE(page ? page->toString(QUrl::FullyEncoded) : QString(), url);
+}
+
+void TRunTest::dialogLineText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("one line") << "Saved."
+                              << "Saved.";
+    QTest::newRow("breaks and tabs") << "  Title missing.\r\nPlease\tfill it in.\n"
+                                     << "Title missing.  Please fill it in.";
+    QTest::newRow("long") << QString(250, 'x') << QString(200, 'x');
+    QString pair = QString(199, 'x') + QString::fromUtf8("\U0001F600") + "tail";
+    QTest::newRow("no half character") << pair << QString(199, 'x');
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TRunTest::dialogLineText() {
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(DialogLineText(text), line);
 }
 
 void TRunTest::markers_data() {
@@ -831,16 +1149,46 @@ void TRunTest::markers() {
     QCOMPARE(ShowsMarker(AsciiLower(page), marker), shown);
 }
 
+void TRunTest::logLine_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("en_US") << "en_US"
+                           << "3/5/24 2:07:09 PM: Login in \"http://a.test\"";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "05.03.24 14:07:09: Login in \"http://a.test\"";
+    QTest::newRow("C") << "C"
+                       << "5 Mar 2024 14:07:09: Login in \"http://a.test\"";
+}
+
 void TRunTest::logLine() {
-    const QLocale locale = QLocale::system();
-    QCOMPARE(LogLineText(FixedTime, "Login", "http://a.test"),
-             locale.toString(FixedTime.date(), QLocale::ShortFormat) + " " +
-                 locale.toString(FixedTime.time(), QLocale::LongFormat) +
-                 ": Login in \"http://a.test\"");
+    QFETCH(QString, locale);
+    QFETCH(QString, line);
+    QCOMPARE(LogLineText(FixedTime, "Login", "http://a.test", QLocale(locale)), line);
     QCOMPARE(LogKindColor("OK"), QColor(0, 128, 0));
     QCOMPARE(LogKindColor("BAD"), QColor(255, 0, 0));
     QCOMPARE(LogKindColor("NORMAL"), QColor(0, 0, 0));
     QCOMPARE(LogKindColor("ok"), QColor(0, 0, 0));
+}
+
+void TRunTest::logTimeFormat_data() {
+    // The time zone goes wherever the locale puts it, with its blank and brackets.
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("after, with AM/PM") << "en_US"
+                                       << "h:mm:ss AP";
+    QTest::newRow("after") << "de_DE"
+                           << "HH:mm:ss";
+    QTest::newRow("before") << "zh_CN"
+                            << "HH:mm:ss";
+    QTest::newRow("in brackets") << "es_ES"
+                                 << "H:mm:ss";
+    QTest::newRow("after a quoted literal") << "bg_BG" << QString::fromUtf8("H:mm:ss '\u0447'.");
+}
+
+void TRunTest::logTimeFormat() {
+    QFETCH(QString, locale);
+    QFETCH(QString, format);
+    QCOMPARE(LogTimeFormat(QLocale(locale)), format);
 }
 
 INKRIDER_TEST_MAIN(TRunTest, QGuiApplication)

@@ -96,6 +96,50 @@ setTimeout(function () { var end = Date.now() + 2500; while (Date.now() < end) {
 const QByteArray HungPage = R"HTML(<!DOCTYPE html><html><body><p>hung</p><script>
 setTimeout(function () { for (;;) {} }, 50);
 </script></body></html>)HTML";
+
+// Each kind of dialog while loading; the answers end up in the title. Leaving asks first.
+const QByteArray DialogsPage = R"HTML(<!DOCTYPE html><html><body><p>dialogs</p><script>
+alert('Hello\nthere');
+var confirmed = confirm('Continue?');
+var named = prompt('Your name?', 'someone');
+document.title = confirmed + '/' + named;
+window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = ''; });
+</script></body></html>)HTML";
+
+const QByteArray DialogLoopPage = R"HTML(<!DOCTYPE html><html><body><p>loop</p><script>
+setTimeout(function () { for (var i = 0;; ++i) alert('again ' + i); }, 50);
+</script></body></html>)HTML";
+
+// Handlers that act on the filler's events: the e-mail's change inserts a field before the
+// password, the title's change sends the form.
+const QByteArray HandlersPage = R"HTML(<!DOCTYPE html><html><body>
+<form name="handled" action="/handled" method="post">
+<input type="text" name="title" id="title">
+<input type="text" name="email" id="email">
+<input type="password" name="password" id="password">
+<textarea name="body"></textarea>
+</form>
+<script>
+document.getElementById('email').addEventListener('change', function () {
+    var extra = document.createElement('input');
+    extra.name = 'nickname';
+    var password = document.getElementById('password');
+    password.parentNode.insertBefore(extra, password);
+});
+document.getElementById('title').addEventListener('change', function () {
+    if (location.hash === '#send-on-title')
+        HTMLFormElement.prototype.submit.call(this.form);
+});
+</script></body></html>)HTML";
+
+// Fields the browser's own validation refuses as filled.
+const QByteArray ValidatePage = R"HTML(<!DOCTYPE html><html><body>
+<form name="article" action="/validated" method="post">
+<input type="text" name="title" required pattern="[A-Za-z ]+">
+<input type="url" name="site">
+<input type="text" name="phone" required>
+<input type="submit" name="send" value="Send">
+</form></body></html>)HTML";
 } // namespace
 
 class TestWebPage : public QObject {
@@ -121,6 +165,17 @@ private Q_SLOTS:
     void rendererCrashIsNotReadable();
     void viewOfTheWindow();
     void hungPageIsNotReadable();
+    void hungPageThenSameHost_data();
+    void hungPageThenSameHost();
+    void interruptEndsAHungCall();
+    void blankPageLeavesAHungPage();
+    void dialogsAnswered();
+    void httpLoginCancelledOnce();
+    void changedPageGetsNothing();
+    void handlersSeeTheWholeFill_data();
+    void handlersSeeTheWholeFill();
+    void sentWithoutBrowserValidation_data();
+    void sentWithoutBrowserValidation();
 
 private:
     bool Load(const QString& path);
@@ -144,6 +199,17 @@ void TestWebPage::initTestCase() {
     FServer->Route("/script", page(ScriptPage));
     FServer->Route("/busy", page(BusyPage));
     FServer->Route("/hung", page(HungPage));
+    FServer->Route("/dialogs", page(DialogsPage));
+    FServer->Route("/dialogloop", page(DialogLoopPage));
+    FServer->Route("/handlers", page(HandlersPage));
+    FServer->Route("/validate", page(ValidatePage));
+    FServer->Route("/auth", [](const THttpRequest&) {
+        THttpResponse answer{401, "text/html; charset=utf-8",
+                             "<html><body><p>Authorization required</p></body></html>"};
+        answer.Headers << qMakePair(QByteArray("WWW-Authenticate"),
+                                    QByteArray("Basic realm=\"members\""));
+        return answer;
+    });
     FServer->Route("/other", page("<html><body><p>other page</p></body></html>"));
     FServer->SetFallback([](const THttpRequest& r) {
         return THttpResponse::Html("<html><body><p>answer " + r.Path.toUtf8() +
@@ -492,9 +558,6 @@ void TestWebPage::hungPageIsNotReadable() {
     QVERIFY(!FillLoginForm(page, Script("q=%edtemail%"), "a", "b").Ok);
     ticker.stop();
     QVERIFY(ticks > 0); // the window kept handling events meanwhile
-    // Spare the machine the spinning renderer.
-    if (page.View()->page()->renderProcessPid() > 0)
-        ::kill(pid_t(page.View()->page()->renderProcessPid()), SIGKILL);
 }
 
 void TestWebPage::rendererCrashIsNotReadable() {
@@ -512,6 +575,187 @@ void TestWebPage::rendererCrashIsNotReadable() {
     QCOMPARE(FPage->PageMarkup().value_or("<none>"), "<body></body>");
     QVERIFY(Load("/other"));
     QVERIFY(FPage->PageMarkup().value_or(QString()).contains("other page"));
+}
+
+void TestWebPage::hungPageThenSameHost_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("endless script") << "/hung";
+    QTest::newRow("dialogs in a loop") << "/dialogloop";
+}
+
+void TestWebPage::hungPageThenSameHost() {
+    // The call that waits in vain discards the renderer: it stops burning a core, and the next
+    // page of the same host gets a fresh one instead of waiting behind it.
+    QFETCH(QString, path);
+    TWebPage page;
+    page.SetScriptTimeout(1500);
+    QSignalSpy loaded(page.View()->page(), &QWebEnginePage::loadFinished);
+    QSignalSpy gone(page.View()->page(), &QWebEnginePage::renderProcessTerminated);
+    page.Navigate(QUrl(FServer->BaseUrl() + path));
+    QVERIFY(loaded.wait(15000));
+    QTest::qWait(300);
+    const qint64 pid = page.View()->page()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QVERIFY(!page.PageMarkup());
+    QCOMPARE(gone.size(), 1);
+    page.Navigate(QUrl(FServer->BaseUrl() + "/other"));
+    QTRY_VERIFY_WITH_TIMEOUT(page.PageMarkup().value_or(QString()).contains("other page"), 5000);
+    QVERIFY(page.View()->page()->renderProcessPid() != pid);
+}
+
+void TestWebPage::interruptEndsAHungCall() {
+    TWebPage page;
+    page.SetScriptTimeout(60000);
+    QSignalSpy loaded(page.View()->page(), &QWebEnginePage::loadFinished);
+    page.Navigate(QUrl(FServer->BaseUrl() + "/hung"));
+    QVERIFY(loaded.wait(15000));
+    QTest::qWait(300);
+    // "Stop" while the call waits: it gives up at once, and the blank page that follows does
+    // not wait behind the hung script either.
+    QTimer::singleShot(300, &page, &TWebPage::Interrupt);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!page.PageMarkup());
+    page.BlankPage();
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(page.PageMarkup().value_or("<none>"), "<body></body>");
+}
+
+void TestWebPage::blankPageLeavesAHungPage() {
+    TWebPage page;
+    page.SetScriptTimeout(60000);
+    QSignalSpy loaded(page.View()->page(), &QWebEnginePage::loadFinished);
+    page.Navigate(QUrl(FServer->BaseUrl() + "/hung"));
+    QVERIFY(loaded.wait(15000));
+    QTest::qWait(300);
+    // No call found the page hung first: the blank page itself does.
+    page.BlankPage();
+    QCOMPARE(page.CurrentUrl(), QUrl("about:blank"));
+    QCOMPARE(page.PageMarkup().value_or("<none>"), "<body></body>");
+}
+
+void TestWebPage::dialogsAnswered() {
+    QSignalSpy dialogs(FPage.get(), &TPage::DialogAnswered);
+    QVERIFY(Load("/dialogs"));
+    QTRY_COMPARE_WITH_TIMEOUT(FPage->View()->page()->title(), "true/null", 5000);
+    QCOMPARE(dialogs.size(), 3);
+    QCOMPARE(dialogs[0][0].value<TPageDialog>(), TPageDialog::Alert);
+    QCOMPARE(dialogs[0][1].toString(), "Hello\nthere");
+    QCOMPARE(dialogs[1][0].value<TPageDialog>(), TPageDialog::Confirm);
+    QCOMPARE(dialogs[1][1].toString(), "Continue?");
+    QCOMPARE(dialogs[2][0].value<TPageDialog>(), TPageDialog::Prompt);
+    QCOMPARE(dialogs[2][1].toString(), "Your name?");
+    // The page may ask before it is left once a person has used it: leaving is allowed.
+    QWidget* input = FPage->View()->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(200);
+    QVERIFY(Load("/other"));
+    QCOMPARE(dialogs.size(), 4);
+    QCOMPARE(dialogs[3][0].value<TPageDialog>(), TPageDialog::LeavePage);
+}
+
+void TestWebPage::httpLoginCancelledOnce() {
+    QSignalSpy cancelled(FPage.get(), &TPage::AuthenticationCancelled);
+    QSignalSpy loaded(FPage->View()->page(), &QWebEnginePage::loadFinished);
+    FPage->Navigate(QUrl(FServer->BaseUrl() + "/auth"));
+    QVERIFY(loaded.wait(15000));
+    QTest::qWait(300);
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(cancelled[0][0].toUrl(), QUrl(FServer->BaseUrl() + "/auth"));
+    int asked = 0;
+    for (const THttpRequest& request : FServer->Requests())
+        asked += request.Path == "/auth";
+    QCOMPARE(asked, 1);
+    // The site's own answer is shown, as a browser shows it after "Cancel".
+    QVERIFY(FPage->PageMarkup().value_or(QString()).contains("Authorization required"));
+}
+
+void TestWebPage::changedPageGetsNothing() {
+    QVERIFY(Load("/fill"));
+    const std::optional<TPageSnapshot> snapshot = FPage->Snapshot();
+    QVERIFY(snapshot);
+    // A field appears before the title after the page was read.
+    QVERIFY(FPage
+                ->RunScript("var f = document.forms[1]; var x = document.createElement('input');"
+                            " x.name = 'inserted'; f.insertBefore(x, f.firstChild);")
+                .Ok);
+    TArticleFields article;
+    article.Title = "The title";
+    const TPageResult result = FPage->Apply(SubmissionFormActions(
+        *snapshot, "", Script("title=%edtarttitle%|ART_BODY=%edtartbody%"), article, ""));
+    QVERIFY(!result.Ok);
+    QVERIFY2(result.Error.contains("changed"), qPrintable(result.Error));
+    // Nothing was set: the form goes out as it was.
+    QVERIFY(SubmitForm(*FPage, "1").Ok);
+    const THttpRequest* request = WaitForRequest("/received");
+    QVERIFY(request);
+    QCOMPARE(request->Field("title"), "");
+    QCOMPARE(request->Field("inserted"), "");
+}
+
+void TestWebPage::handlersSeeTheWholeFill_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("spec");
+    QTest::newRow("field inserted before the password") << "/handlers"
+                                                        << "handled";
+    QTest::newRow("form sent on the title's change") << "/handlers#send-on-title"
+                                                     << "handled";
+    QTest::newRow("form sent by the page alone") << "/handlers#send-on-title"
+                                                 << "";
+}
+
+void TestWebPage::handlersSeeTheWholeFill() {
+    QFETCH(QString, path);
+    QFETCH(QString, spec);
+    QVERIFY(Load(path));
+    TArticleFields article;
+    article.Title = "The title";
+    article.Email = "me@example.org";
+    article.Body = "The body";
+    article.Author = "secret";
+    // The author's value stands in for a password: the filler fills it by name, as any input.
+    const QString fields =
+        Script("title=%edtarttitle%|email=%edtemail%|password=%edtauthor%|body=%edtartbody%");
+    QVERIFY(SendSubmissionForm(*FPage, "", fields, article, "", spec).Ok);
+    const THttpRequest* request = WaitForRequest("/handled");
+    QVERIFY(request);
+    QCOMPARE(request->Field("title"), "The title");
+    QCOMPARE(request->Field("email"), "me@example.org");
+    QCOMPARE(request->Field("password"), "secret");
+    QCOMPARE(request->Field("body"), "The body");
+    QCOMPARE(request->Field("nickname"), "");
+    // Sent once, whoever sent it.
+    QTest::qWait(500);
+    int sent = 0;
+    for (const THttpRequest& r : FServer->Requests())
+        sent += r.Path == "/handled";
+    QCOMPARE(sent, 1);
+}
+
+void TestWebPage::sentWithoutBrowserValidation_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::newRow("by index") << "0";
+    QTest::newRow("by button") << "BTNsend";
+}
+
+void TestWebPage::sentWithoutBrowserValidation() {
+    // As filled, the form breaks its own rules (pattern, url, a required field left empty); the
+    // directories' browser sent it all the same, and so does the filler.
+    QFETCH(QString, spec);
+    QVERIFY(Load("/validate"));
+    TArticleFields article;
+    article.Title = "Ten tips, 2024";
+    article.URL = "example.org/tips";
+    QVERIFY(SendSubmissionForm(*FPage, "", Script("title=%edtarttitle%|site=%edturl%"), article, "",
+                               spec)
+                .Ok);
+    const THttpRequest* request = WaitForRequest("/validated");
+    QVERIFY(request);
+    QCOMPARE(request->Field("title"), "Ten tips, 2024");
+    QCOMPARE(request->Field("site"), "example.org/tips");
+    QCOMPARE(request->Field("phone"), "");
+    QCOMPARE(request->HasField("send"), spec.startsWith("BTN"));
 }
 
 INKRIDER_TEST_MAIN(TestWebPage, QApplication)

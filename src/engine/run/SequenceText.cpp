@@ -2,13 +2,45 @@
 
 #include "TextHelpers.h"
 
-#include <QLocale>
-#include <QUrl>
+#include <QRegularExpression>
 
-QString LogLineText(const QDateTime& when, const QString& message, const QString& place) {
-    const QLocale locale = QLocale::system();
+QString LogTimeFormat(const QLocale& locale) {
+    // Qt's long time format ends in the time zone ("h:mm:ss AP t", "t HH:mm:ss", "H:mm:ss (t)");
+    // the log shows the time alone. Quoted literals are kept as they are.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t')) {
+            result += c;
+            continue;
+        }
+        qsizetype next = i + 1;
+        while (next < format.size() && format.at(next) == QLatin1Char('t'))
+            ++next;
+        if (result.endsWith(QLatin1Char('(')) && next < format.size() &&
+            format.at(next) == QLatin1Char(')')) {
+            result.chop(1);
+            ++next;
+        }
+        while (!result.isEmpty() && result.back().isSpace())
+            result.chop(1);
+        if (result.isEmpty()) {
+            while (next < format.size() && format.at(next).isSpace())
+                ++next;
+        }
+        i = next - 1;
+    }
+    return result;
+}
+
+QString LogLineText(const QDateTime& when, const QString& message, const QString& place,
+                    const QLocale& locale) {
     return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), QLocale::LongFormat) + QLatin1String(": ") + message +
+           locale.toString(when.time(), LogTimeFormat(locale)) + QLatin1String(": ") + message +
            QLatin1String(" in \"") + place + QLatin1Char('"');
 }
 
@@ -51,22 +83,57 @@ bool IsHexDigit(QChar c) {
 bool IsEscapeAt(const QString& text, qsizetype at) {
     return at + 2 < text.size() && IsHexDigit(text[at + 1]) && IsHexDigit(text[at + 2]);
 }
+
+// A stray '%' would make the address parser re-encode every escape of the address, the pen
+// name's included; it goes out as "%25" instead, as a browser sends it.
+QString EscapeStrayPercent(QString text) {
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] == QLatin1Char('%') && !IsEscapeAt(text, i))
+            text.replace(i, 1, QLatin1String("%25"));
+    }
+    return text;
+}
 } // namespace
 
 QString PenNameAddress(const QString& accurl, const QString& path, const QString& penName) {
-    QString address = accurl + path;
+    const QString address = accurl + path;
     const qsizetype at = address.indexOf(QLatin1String("%%%%"));
     if (at < 0)
         return address;
     const QString name = QString::fromLatin1(QUrl::toPercentEncoding(penName));
-    // A stray '%' left in the path would make the address parser re-encode every escape,
-    // the pen name's included; it goes out as "%25" instead.
-    QString rest = address.mid(at + 4);
-    for (qsizetype i = rest.size() - 1; i >= 0; --i) {
-        if (rest[i] == QLatin1Char('%') && !IsEscapeAt(rest, i))
-            rest.replace(i, 1, QLatin1String("%25"));
+    return EscapeStrayPercent(address.left(at)) + name + EscapeStrayPercent(address.mid(at + 4));
+}
+
+std::optional<QUrl> DirectoryPageUrl(const QString& address) {
+    // "name:" starts a scheme unless a port follows it, as in "localhost:8080/".
+    static const QRegularExpression Scheme(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d{1,5}(?:[/?#]|$))"));
+    const QString text =
+        Scheme.match(address).hasMatch() ? address : QStringLiteral("http://") + address;
+    const QUrl url(EscapeStrayPercent(text));
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    return url;
+}
+
+QString UnsupportedAddressText(const QString& address) {
+    return QStringLiteral("Not an http or https address: \"%1\"").arg(address);
+}
+
+QString DialogLineText(const QString& text) {
+    constexpr qsizetype Shown = 200;
+    QString line = text;
+    for (QChar& c : line) {
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
     }
-    return address.left(at) + name + rest;
+    line = TrimText(line);
+    if (line.size() <= Shown)
+        return line;
+    // Never half a character.
+    return line.left(line.at(Shown - 1).isHighSurrogate() ? Shown - 1 : Shown);
 }
 
 bool ShowsMarker(const QString& lowerMarkup, const QString& marker) {

@@ -1,11 +1,12 @@
 #include "SubmitEngine.h"
 
-#include "Delay.h"
 #include "DocumentText.h"
 #include "FormFiller.h"
 #include "SequenceText.h"
 #include "TextHelpers.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QUrl>
 
 namespace {
@@ -13,6 +14,20 @@ const QString KindOk = QStringLiteral("OK");
 const QString KindBad = QStringLiteral("BAD");
 const QString KindNormal = QStringLiteral("NORMAL");
 const QString OutcomeStopped = QStringLiteral("Stopped");
+
+QString DialogMessage(TPageDialog kind, const QString& text) {
+    switch (kind) {
+    case TPageDialog::Alert:
+        return QStringLiteral("Page alert (dismissed): ") + DialogLineText(text);
+    case TPageDialog::Confirm:
+        return QStringLiteral("Page question (accepted): ") + DialogLineText(text);
+    case TPageDialog::Prompt:
+        return QStringLiteral("Page prompt (cancelled): ") + DialogLineText(text);
+    case TPageDialog::LeavePage:
+        return QStringLiteral("Leave-page question (left the page): ") + DialogLineText(text);
+    }
+    return DialogLineText(text);
+}
 } // namespace
 
 TSubmitEngine::TSubmitEngine(TSubmitEngineDeps deps, QObject* parent)
@@ -38,21 +53,37 @@ TSubmitEngine::TSubmitEngine(TSubmitEngineDeps deps, QObject* parent)
         connect(FPage, &TPage::ProgressChanged, this, [this](int progress, int progressMax) {
             emit GaugeChanged(GaugePercent(progress, progressMax));
         });
+        connect(FPage, &TPage::DialogAnswered, this, &TSubmitEngine::PageDialog);
+        connect(FPage, &TPage::AuthenticationCancelled, this, [this](const QUrl& url) {
+            WriteDialogLine(QStringLiteral("HTTP login asked for (cancelled): ") +
+                            url.toDisplayString());
+        });
     }
+    if (!FDeps.LockFolder.isEmpty())
+        FRunLock = std::make_unique<TRunLock>(FDeps.LockFolder);
 }
 
 TSubmitEngine::~TSubmitEngine() = default;
 
-void TSubmitEngine::StartRun(const QStringList& selectedUrls) {
+TRunStart TSubmitEngine::StartRun(const QStringList& selectedUrls) {
     if (FSubmitRunning)
-        return;
+        return {};
+    if (selectedUrls.isEmpty()) {
+        FProcessSubmit.stop();
+        FStopRequested = false;
+        FSubmitQueue.clear();
+        emit QueueTextChanged(QString());
+        return {};
+    }
+    // Before anything is touched: a refused run leaves the state of the last run as it was.
+    if (FRunLock) {
+        const QString refusal = FRunLock->Acquire();
+        if (!refusal.isEmpty())
+            return {false, refusal};
+    }
     FProcessSubmit.stop();
     FStopRequested = false;
     FSubmitQueue = selectedUrls;
-    if (FSubmitQueue.isEmpty()) {
-        emit QueueTextChanged(QString());
-        return;
-    }
     emit QueueTextChanged(PendingText(FSubmitQueue.size()));
     FSubmitRunning = true;
     emit StatusTextChanged(QString());
@@ -60,12 +91,18 @@ void TSubmitEngine::StartRun(const QStringList& selectedUrls) {
     // While the previous directory's page is still being blanked the run timer starts the first
     // one, so a navigation never overlaps the blank page's wait.
     if (FBlanking && !FOutcome.isEmpty())
-        return;
+        return {true, {}};
     StartDirectory(FSubmitQueue.takeFirst());
+    return {true, {}};
 }
 
 void TSubmitEngine::RequestStop() {
     FStopRequested = true;
+    // A page call or the login wait of a step would otherwise hold the stop for seconds.
+    if (FLoginWait)
+        FLoginWait->quit();
+    if (FInStepTick && FPage)
+        FPage->Interrupt();
 }
 
 void TSubmitEngine::tmrProcessSubmitTimer() {
@@ -91,6 +128,8 @@ void TSubmitEngine::tmrProcessSubmitTimer() {
         } else {
             emit StatusTextChanged(QStringLiteral("Process Completed"));
         }
+        if (FRunLock)
+            FRunLock->Release();
         emit RunFinished(stopped);
     }
 }
@@ -99,10 +138,13 @@ void TSubmitEngine::RunStopPath() {
     FProcessSubmit.stop();
     FCancel.stop();
     FSubmit.stop();
-    if (FOutcome != OutcomeStopped)
-        BlankPageOnce();
     FSubmitQueue.clear();
-    SetOutcome(OutcomeStopped);
+    if (FOutcome.isEmpty()) {
+        EndDirectory(OutcomeStopped, {}, {}, TPageAfter::Blank);
+    } else if (FOutcome != OutcomeStopped) {
+        FOutcome = OutcomeStopped; // the run's end reads it; the directory itself had ended
+        BlankPageOnce();
+    }
 }
 
 void TSubmitEngine::TakeNextDirectory() {
@@ -122,6 +164,7 @@ void TSubmitEngine::StartDirectory(const QString& url) {
 void TSubmitEngine::LoadSiteScript(const QString& url) {
     FOutcome.clear();
     ++FGeneration;
+    FDialogLines = 0;
     if (!FDeps.DirectoryRow) {
         FailDirectory(url, QStringLiteral("No directory database"));
         return;
@@ -136,8 +179,13 @@ void TSubmitEngine::LoadSiteScript(const QString& url) {
     }
     FSiteScript = std::move(load.Script);
     const QString address = DirectoryStartAddress(FSiteScript, &FSubmitStep);
+    const std::optional<QUrl> page = DirectoryPageUrl(address);
+    if (!page) {
+        FailDirectory(url, UnsupportedAddressText(address));
+        return;
+    }
     if (FPage)
-        FPage->Navigate(QUrl(address));
+        FPage->Navigate(*page);
     FSubmit.start(FDeps.Timings.SubmitMs);
     FCancel.start(FDeps.Timings.CancelMs);
     FStepDeadline = QDeadlineTimer(FDeps.Timings.CancelMs, Qt::PreciseTimer);
@@ -145,23 +193,28 @@ void TSubmitEngine::LoadSiteScript(const QString& url) {
 
 void TSubmitEngine::FailDirectory(const QString& url, const QString& message) {
     // Never work a directory on the previous directory's script and account.
-    FSubmit.stop();
-    FCancel.stop();
-    FSubmitStep = -1;
     FSiteScript = TSiteScript{};
     FSiteScript.accurl = url;
-    WriteLog(KindBad, message, url);
-    SetOutcome(KindBad);
-    emit QueueTextChanged(PendingText(FSubmitQueue.size()));
+    EndDirectory(KindBad, KindBad, message, TPageAfter::Keep);
+}
+
+bool TSubmitEngine::OpenPage(const QString& address) {
+    const std::optional<QUrl> page = DirectoryPageUrl(address);
+    if (!page) {
+        EndDirectory(KindBad, KindBad, UnsupportedAddressText(address), TPageAfter::Blank);
+        return false;
+    }
+    FPage->Navigate(*page);
+    return true;
 }
 
 void TSubmitEngine::tmrCancelTimer() {
     FCancel.stop();
     if (!FOutcome.isEmpty())
         return;
-    WriteLog(KindBad, QStringLiteral("Timeout"), FSiteScript.accurl);
-    SetOutcome(QStringLiteral("TimeOut"));
-    emit QueueTextChanged(PendingText(FSubmitQueue.size()));
+    // Final: a step inside a page call leaves when it returns. The page stays until the next
+    // directory replaces it.
+    EndDirectory(QStringLiteral("TimeOut"), KindBad, QStringLiteral("Timeout"), TPageAfter::Keep);
 }
 
 void TSubmitEngine::WriteLog(const QString& kind, const QString& message, const QString& place) {
@@ -185,13 +238,18 @@ void TSubmitEngine::BlankPageOnce() {
 }
 
 bool TSubmitEngine::Interrupted(quint64 generation) {
-    if (generation != FGeneration)
-        return true; // another directory started meanwhile; its timers are its own
+    // Another directory started meanwhile (its timers are its own), or this one has its outcome.
+    if (generation != FGeneration || !FOutcome.isEmpty())
+        return true;
     if (FStopRequested) {
         StepStopPath();
         return true;
     }
     return false;
+}
+
+bool TSubmitEngine::StillWorking(quint64 generation) const {
+    return generation == FGeneration && FOutcome.isEmpty() && !FStopRequested;
 }
 
 void TSubmitEngine::StepStopPath() {
@@ -201,8 +259,12 @@ void TSubmitEngine::StepStopPath() {
         return; // the run timer has taken its stop path already
     // Before the blank page's wait: a run started during it keeps its queue.
     FSubmitQueue.clear();
-    SetOutcome(OutcomeStopped);
-    BlankPageOnce();
+    if (FOutcome.isEmpty()) {
+        EndDirectory(OutcomeStopped, {}, {}, TPageAfter::Blank);
+    } else {
+        FOutcome = OutcomeStopped;
+        BlankPageOnce();
+    }
 }
 
 void TSubmitEngine::GoToStep(int step) {
@@ -221,17 +283,50 @@ TSubmitEngine::TFlow TSubmitEngine::StepError(quint64 generation) {
     return TFlow::Next;
 }
 
-void TSubmitEngine::EndDirectory(const QString& kind, const QString& message,
-                                 const QString& outcome) {
-    WriteLog(kind, message, FSiteScript.accurl);
+void TSubmitEngine::EndDirectory(const QString& outcome, const QString& kind,
+                                 const QString& message, TPageAfter after) {
+    if (!FOutcome.isEmpty())
+        return; // it has its outcome already, and keeps it
+    if (!message.isEmpty())
+        WriteLog(kind, message, FSiteScript.accurl);
     FSubmitStep = -1;
-    SetOutcome(outcome);
-    emit QueueTextChanged(PendingText(FSubmitQueue.size()));
     FCancel.stop();
     FSubmit.stop();
+    SetOutcome(outcome);
+    // A stopped directory leaves the counter to the end of the run.
+    if (outcome != OutcomeStopped)
+        emit QueueTextChanged(PendingText(FSubmitQueue.size()));
     // Last: the run may start the next directory once the blank page is shown, so nothing
     // after this touches the timers, the step or the site script.
-    BlankPageOnce();
+    if (after == TPageAfter::Blank)
+        BlankPageOnce();
+}
+
+void TSubmitEngine::LoginWait() {
+    if (FStopRequested)
+        return;
+    QEventLoop loop;
+    FLoginWait = &loop;
+    QTimer::singleShot(FDeps.Timings.LoginWaitMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    loop.exec();
+    FLoginWait = nullptr;
+}
+
+void TSubmitEngine::PageDialog(TPageDialog kind, const QString& text) {
+    WriteDialogLine(DialogMessage(kind, text));
+}
+
+void TSubmitEngine::WriteDialogLine(const QString& message) {
+    // Only for a directory in progress; a page raising dialogs in a loop gets a few lines.
+    if (FSubmitStep < 1 || !FOutcome.isEmpty())
+        return;
+    ++FDialogLines;
+    if (FDialogLines <= DialogLinesPerDirectory)
+        WriteLog(KindNormal, message, FSiteScript.accurl);
+    else if (FDialogLines == DialogLinesPerDirectory + 1)
+        WriteLog(KindNormal, QStringLiteral("Further page dialogs answered without a line"),
+                 FSiteScript.accurl);
 }
 
 bool TSubmitEngine::IsMemberArea() const {
@@ -256,6 +351,8 @@ void TSubmitEngine::tmrSubmitTimer() {
         StepStopPath();
         return;
     }
+    if (!FOutcome.isEmpty())
+        return; // the directory has its outcome: nothing more is read or done
     if (!FPage) {
         FSubmit.start(FDeps.Timings.SubmitMs);
         return;
@@ -298,12 +395,9 @@ TSubmitEngine::TFlow TSubmitEngine::Step1(quint64 generation) {
         return TFlow::Next;
     WriteLog(KindNormal, QStringLiteral("Login"), s.accurl);
     FCancel.stop();
-    TPageResult result = FillLoginForm(*FPage, s.scrlogfields, s.accemail, s.accpassword);
-    if (Interrupted(generation))
-        return TFlow::Left;
-    if (!result.Ok)
-        return StepError(generation);
-    result = SubmitForm(*FPage, FSiteScript.flgfrmweblog);
+    const TPageResult result =
+        SendLoginForm(*FPage, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog,
+                      [this, generation] { return StillWorking(generation); });
     if (Interrupted(generation))
         return TFlow::Left;
     if (!result.Ok)
@@ -314,28 +408,31 @@ TSubmitEngine::TFlow TSubmitEngine::Step1(quint64 generation) {
 
 TSubmitEngine::TFlow TSubmitEngine::Step2(quint64 generation, const QString& markup) {
     if (ShowsMarker(FLowerMarkup, FSiteScript.flgbadweblog)) {
-        EndDirectory(KindBad, QStringLiteral("Error at login"), KindBad);
+        EndDirectory(KindBad, KindBad, QStringLiteral("Error at login"), TPageAfter::Blank);
         return TFlow::Left;
     }
     if (!ShowsMarker(FLowerMarkup, FSiteScript.flgokweblog))
         return TFlow::Next;
     WriteLog(KindNormal, QStringLiteral("Logued successful"), FSiteScript.accurl);
-    DelayWithMessages(FDeps.Timings.LoginWaitMs);
+    LoginWait();
     // The time-out can fall into the wait; whatever started meanwhile (a new directory, a new
     // run) is left alone: the generation tells.
     if (Interrupted(generation))
         return TFlow::Left;
     FCancel.stop();
     if (IsMemberArea()) {
+        // The installation's own address, not the directory's: it is opened as it stands.
         FPage->Navigate(QUrl(FDeps.Settings.MemberAreaSubmitUrl + MemberAreaQuery(markup)));
     } else if (IsButtonEntry()) {
-        const TPageResult result = ClickInput(*FPage, QStringLiteral("add_new"));
+        const TPageResult result =
+            ClickInput(*FPage, QStringLiteral("add_new"),
+                       [this, generation] { return StillWorking(generation); });
         if (Interrupted(generation))
             return TFlow::Left;
         if (!result.Ok)
             return StepError(generation);
-    } else {
-        FPage->Navigate(QUrl(FSiteScript.accurl + FSiteScript.flgurlwebsubm));
+    } else if (!OpenPage(FSiteScript.accurl + FSiteScript.flgurlwebsubm)) {
+        return TFlow::Left;
     }
     GoToStep(3);
     return TFlow::Left;
@@ -349,7 +446,8 @@ TSubmitEngine::TFlow TSubmitEngine::Step3(quint64 generation) {
     if (s.HavePenName) {
         const QString listName =
             FieldForPlaceholder(s.scrsubmfields, QStringLiteral("%cbxpenname%"));
-        const TSelectResult pen = SelectOption(*FPage, listName, s.PenName);
+        const TSelectResult pen = SelectOption(
+            *FPage, listName, s.PenName, [this, generation] { return StillWorking(generation); });
         if (Interrupted(generation))
             return TFlow::Left;
         // A page that did not answer says nothing about the list: look again next tick rather
@@ -360,7 +458,8 @@ TSubmitEngine::TFlow TSubmitEngine::Step3(quint64 generation) {
             WriteLog(KindNormal, QStringLiteral("Missing selected pen name (author name)"),
                      s.accurl);
             FCancel.stop();
-            FPage->Navigate(QUrl(PenNameAddress(s.accurl, s.flgaddpenurlwebsubm, s.PenName)));
+            if (!OpenPage(PenNameAddress(s.accurl, s.flgaddpenurlwebsubm, s.PenName)))
+                return TFlow::Left;
             GoToStep(4);
             return TFlow::Left;
         }
@@ -368,23 +467,20 @@ TSubmitEngine::TFlow TSubmitEngine::Step3(quint64 generation) {
     WriteLog(KindNormal, QStringLiteral("Preparing submission"), s.accurl);
     FCancel.stop();
     const TArticleFields article = FDeps.Article ? FDeps.Article() : TArticleFields{};
-    TPageResult result =
-        FillSubmissionForm(*FPage, s.PenName, s.scrsubmfields, article, s.DirectoryCategory);
+    // The member area's page sends itself through its own script, after the fill.
+    const TPageResult result =
+        SendSubmissionForm(*FPage, s.PenName, s.scrsubmfields, article, s.DirectoryCategory,
+                           IsMemberArea() ? QString() : s.flgfrmwebsubm,
+                           [this, generation] { return StillWorking(generation); });
     if (Interrupted(generation))
         return TFlow::Left;
     if (!result.Ok)
         return StepError(generation);
     if (IsMemberArea()) {
-        // The page's own script sends the form; its errors are ignored.
+        // Its errors are ignored.
         FPage->RunScript(QStringLiteral("submitArticle();"));
         if (Interrupted(generation))
             return TFlow::Left;
-    } else {
-        result = SubmitForm(*FPage, FSiteScript.flgfrmwebsubm);
-        if (Interrupted(generation))
-            return TFlow::Left;
-        if (!result.Ok)
-            return StepError(generation);
     }
     GoToStep(5);
     return TFlow::Left;
@@ -393,26 +489,29 @@ TSubmitEngine::TFlow TSubmitEngine::Step3(quint64 generation) {
 TSubmitEngine::TFlow TSubmitEngine::Step4() {
     const TSiteScript& s = FSiteScript;
     if (ShowsMarker(FLowerMarkup, s.flgaddpenalreadyusedwebsubm)) {
-        EndDirectory(KindBad, QStringLiteral("This pen name is already used by other user"),
-                     KindBad);
+        EndDirectory(KindBad, KindBad,
+                     QStringLiteral("This pen name is already used by other user"),
+                     TPageAfter::Blank);
         return TFlow::Left;
     }
     if (!ShowsMarker(FLowerMarkup, s.flgaddpenokwebsubm))
         return TFlow::Next;
     WriteLog(KindNormal, QStringLiteral("Selected pen name added"), s.accurl);
     FCancel.stop();
-    FPage->Navigate(QUrl(s.accurl + s.flgurlwebsubm));
+    if (!OpenPage(s.accurl + s.flgurlwebsubm))
+        return TFlow::Left;
     GoToStep(3);
     return TFlow::Left;
 }
 
 TSubmitEngine::TFlow TSubmitEngine::Step5() {
     if (ShowsMarker(FLowerMarkup, FSiteScript.flgartsentokwebsubm)) {
-        EndDirectory(KindOk, QStringLiteral("Article submitted for review"), KindOk);
+        EndDirectory(KindOk, KindOk, QStringLiteral("Article submitted for review"),
+                     TPageAfter::Blank);
         return TFlow::Left;
     }
     if (ShowsMarker(FLowerMarkup, FSiteScript.flgartsentbadwebsubm)) {
-        EndDirectory(KindBad, QStringLiteral("Error at submit"), KindBad);
+        EndDirectory(KindBad, KindBad, QStringLiteral("Error at submit"), TPageAfter::Blank);
         return TFlow::Left;
     }
     return TFlow::Next;

@@ -4,12 +4,18 @@
 // (log lines, pending counter, status text, page-load gauge). Runs on the UI thread; the window
 // and the command line both drive it. Page calls and the login wait let events run, so its owner
 // deletes it only with deleteLater (never from inside a handler it called).
+//
+// A directory gets its outcome in one place (EndDirectory): a marker of its answer page, the
+// time-out, a failure to start it, or Stop. From then on nothing more is done to it: a step that
+// was inside a page call when the outcome came leaves without filling, clicking, sending or
+// writing a line. A run holds the installation's run lock from "Submit" to its end.
 
 #include "ArticleFields.h"
 #include "DirectoryStore.h"
 #include "InstallationFolders.h"
 #include "InstallationSettings.h"
 #include "Page.h"
+#include "RunLock.h"
 #include "SiteScript.h"
 
 #include <QDateTime>
@@ -19,6 +25,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
+
+class QEventLoop;
 
 struct TRunTimings {
     int ProcessSubmitMs = 100; // run timer
@@ -34,9 +43,16 @@ struct TSubmitEngineDeps {
     // The article as the window's controls hold it now.
     std::function<TArticleFields()> Article;
     TInstallationFolders Folders; // categories.dat read from the installation, salva.html written
+    // Where the run lock lives (the folder the run writes to); empty: runs take no lock.
+    QString LockFolder;
     TInstallationSettings Settings;
     TRunTimings Timings;
     std::function<QDateTime()> Now; // log clock; the current local time when empty
+};
+
+struct TRunStart {
+    bool Started = false;
+    QString Refusal; // another run holds the installation: why no run started, for the user
 };
 
 class TSubmitEngine : public QObject {
@@ -46,9 +62,11 @@ public:
     ~TSubmitEngine() override;
 
     // "Submit": starts a run over the selected directory URLs in list order. Ignored while a
-    // run is in progress; with nothing selected it only empties the counter.
-    void StartRun(const QStringList& selectedUrls);
-    // "Stop": the timers end the run within one run-timer tick.
+    // run is in progress; with nothing selected it only empties the counter; refused, with
+    // nothing sent, while another run holds the installation.
+    TRunStart StartRun(const QStringList& selectedUrls);
+    // "Stop": a page call or the login wait in progress ends at once; the timers end the run
+    // within one run-timer tick.
     void RequestStop();
 
     // Operations of the run, public so the window and the tests can name them.
@@ -72,6 +90,9 @@ public:
     QTimer& tmrCancel() { return FCancel; }
 
     static QString SnapshotFileName() { return QStringLiteral("salva.html"); }
+    // Page dialogs and HTTP logins written to the log per directory; the rest are counted in
+    // one line.
+    static constexpr int DialogLinesPerDirectory = 10;
 
 Q_SIGNALS:
     // One log line as the log shows it; kind is "OK", "BAD" or "NORMAL" (see LogKindColor).
@@ -87,15 +108,30 @@ private:
     // Next: wait for the next tick. Left: the step has set the timers itself (or another
     // directory owns them now).
     enum class TFlow { Next, Left };
+    enum class TPageAfter { Blank, Keep };
 
     void RunStopPath();
     void StepStopPath();
-    void EndDirectory(const QString& kind, const QString& message, const QString& outcome);
+    // The one place a directory gets its outcome: its line (none when message is empty), the
+    // step, the timers, the counter, DirectoryEnded; then the page is blanked or kept.
+    void EndDirectory(const QString& outcome, const QString& kind, const QString& message,
+                      TPageAfter after);
     void FailDirectory(const QString& url, const QString& message);
     void GoToStep(int step);
+    // Opens a page of the directory; a page that is not an http or https address ends the
+    // directory with its red line and gives false.
+    bool OpenPage(const QString& address);
     void BlankPageOnce();
     void SetOutcome(const QString& outcome);
+    // The 2-second wait after the login; Stop ends it at once.
+    void LoginWait();
+    void PageDialog(TPageDialog kind, const QString& text);
+    void WriteDialogLine(const QString& message);
+    // The directory has its outcome, another directory started, or Stop (whose path it takes):
+    // the step must do nothing more.
     bool Interrupted(quint64 generation);
+    // The same, without taking the stop path: asked between a page read and a page change.
+    bool StillWorking(quint64 generation) const;
     bool IsMemberArea() const;
     bool IsButtonEntry() const;
     void SaveSnapshot(const QString& markup);
@@ -127,4 +163,7 @@ private:
     bool FBlanking = false;
     bool FInStepTick = false;
     QString FLowerMarkup; // this tick's markup, lower-cased for the marker tests
+    QEventLoop* FLoginWait = nullptr;
+    int FDialogLines = 0; // of the directory in progress
+    std::unique_ptr<TRunLock> FRunLock;
 };

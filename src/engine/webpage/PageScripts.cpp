@@ -52,37 +52,69 @@ const char* const ApplySource = R"JS(
         return { ok: false, error: 'The page was replaced' };
     var byTag = Document.prototype.getElementsByTagName;
     var byTagIn = Element.prototype.getElementsByTagName;
+    var attr = Element.prototype.getAttribute;
+    var noValidate = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'noValidate');
+    var formOf = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'form').get;
     var forms = Object.getOwnPropertyDescriptor(Document.prototype, 'forms').get.call(doc);
     var inputs = byTag.call(doc, 'input');
     var areas = byTag.call(doc, 'textarea');
     var selects = byTag.call(doc, 'select');
-    function changed(el) {
-        el.dispatchEvent(new Event('input', { bubbles: true }));
-        el.dispatchEvent(new Event('change', { bubbles: true }));
+    function text(el, name) { var v = attr.call(el, name); return v === null ? '' : String(v); }
+    // Every target first, each checked against the snapshot: a page that changed since it was
+    // read gets nothing at all.
+    var targets = [];
+    for (var i = 0; i < actions.length; ++i) {
+        var a = actions[i];
+        var el = null;
+        if (a.kind === 'input' || a.kind === 'checked' || a.kind === 'click') el = inputs[a.element];
+        else if (a.kind === 'textarea') el = areas[a.element];
+        else if (a.kind === 'select') el = selects[a.element];
+        else if (a.kind === 'submit') el = forms[a.form];
+        var same = !!el && text(el, 'name') === a.name && (a.kind === 'submit' || text(el, 'id') === a.id);
+        if (same && a.kind === 'select') {
+            el = byTagIn.call(el, 'option')[a.option];
+            same = !!el;
+        }
+        if (!same)
+            return { ok: false, error: 'The page changed since it was read (element ' + i + ' of the fill)' };
+        targets.push(el);
     }
     var i = 0;
     try {
-        for (; i < actions.length; ++i) {
-            var a = actions[i];
-            var el = null;
-            if (a.kind === 'input' || a.kind === 'checked' || a.kind === 'click') el = inputs[a.element];
-            else if (a.kind === 'textarea') el = areas[a.element];
-            else if (a.kind === 'select') el = selects[a.element];
-            else if (a.kind === 'submit') el = forms[a.form];
-            if (!el)
-                return { ok: false, error: 'Element ' + i + ' of the fill is no longer on the page' };
+        // Values first; the events of the filled elements only once every value is in place, so
+        // a handler that moves fields or sends the form sees the whole fill.
+        var filled = [];
+        for (i = 0; i < actions.length; ++i) {
+            var a = actions[i], el = targets[i];
             if (a.kind === 'input' || a.kind === 'textarea') {
                 el.value = a.value;
-                changed(el);
+                if (filled.indexOf(el) < 0)
+                    filled.push(el);
             } else if (a.kind === 'checked') {
                 el.checked = a.checked;
             } else if (a.kind === 'select') {
-                var option = byTagIn.call(el, 'option')[a.option];
-                if (!option)
-                    return { ok: false, error: 'Option ' + a.option + ' is no longer in the list' };
-                option.selected = true;
-            } else if (a.kind === 'click') {
-                HTMLElement.prototype.click.call(el);
+                el.selected = true;
+            }
+        }
+        for (var j = 0; j < filled.length; ++j) {
+            filled[j].dispatchEvent(new Event('input', { bubbles: true }));
+            filled[j].dispatchEvent(new Event('change', { bubbles: true }));
+        }
+        for (i = 0; i < actions.length; ++i) {
+            var a = actions[i], el = targets[i];
+            if (a.kind === 'click') {
+                // A button that sends its form: without the browser's own validation, as the
+                // directories' browser sent it; the form's setting is put back afterwards.
+                var form = a.sendsForm ? formOf.call(el) : null;
+                var kept = form ? noValidate.get.call(form) : false;
+                if (form)
+                    noValidate.set.call(form, true);
+                try {
+                    HTMLElement.prototype.click.call(el);
+                } finally {
+                    if (form)
+                        noValidate.set.call(form, kept);
+                }
             } else if (a.kind === 'submit') {
                 HTMLFormElement.prototype.submit.call(el);
             }
@@ -146,6 +178,9 @@ QString ApplyScript(quint64 token, const QList<TPageAction>& actions) {
         item.insert(QStringLiteral("form"), action.Form);
         item.insert(QStringLiteral("value"), action.Value);
         item.insert(QStringLiteral("checked"), action.Checked);
+        item.insert(QStringLiteral("name"), action.Name);
+        item.insert(QStringLiteral("id"), action.Id);
+        item.insert(QStringLiteral("sendsForm"), action.SendsForm);
         list.append(item);
     }
     // JSON is a JavaScript literal: the values reach the page exactly, whatever they hold.

@@ -2,6 +2,8 @@
 
 #include "PageScripts.h"
 
+#include <QAuthenticator>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -9,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <csignal>
 
 namespace {
 const QUrl BlankUrl(QStringLiteral("about:blank"));
@@ -19,14 +22,35 @@ struct TAnswer {
 };
 } // namespace
 
-// The page object of the view: no page ever opens a new window.
+// The page object of the view: no page ever opens a new window, and every dialog a page raises
+// is answered at once (alert dismissed, confirm accepted, prompt cancelled, leaving allowed), so
+// no modal window waits for a person inside a page call.
 class TBridgePage : public QWebEnginePage {
     Q_OBJECT
 public:
     using QWebEnginePage::QWebEnginePage;
 
+Q_SIGNALS:
+    void DialogAnswered(TPageDialog kind, const QString& text);
+
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptAlert(const QUrl&, const QString& text) override {
+        Q_EMIT DialogAnswered(TPageDialog::Alert, text);
+    }
+    bool javaScriptConfirm(const QUrl&, const QString& text) override {
+        // Qt asks its leave-page question through this call, in its own words.
+        const bool leaving = text == QCoreApplication::translate(
+                                         "QWebEnginePage", "Are you sure you want to leave this "
+                                                           "page? Changes that you made may not "
+                                                           "be saved.");
+        Q_EMIT DialogAnswered(leaving ? TPageDialog::LeavePage : TPageDialog::Confirm, text);
+        return true;
+    }
+    bool javaScriptPrompt(const QUrl&, const QString& text, const QString&, QString*) override {
+        Q_EMIT DialogAnswered(TPageDialog::Prompt, text);
+        return false;
+    }
 };
 
 TWebPage::TWebPage(QWebEngineView* view, QObject* parent) : TPage(parent) {
@@ -74,6 +98,19 @@ void TWebPage::Attach(QWebEngineView* view) {
                 // Not opened: createWindow() then refuses it as well.
                 Q_EMIT NewWindowBlocked(request.requestedUrl());
             });
+    connect(page, &TBridgePage::DialogAnswered, this, &TPage::DialogAnswered);
+    // No login is given on the user's behalf. An authenticator left empty cancels the request
+    // once; without an answer Chromium asks again at once, dozens of times.
+    connect(page, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl& url, QAuthenticator* authenticator) {
+                *authenticator = QAuthenticator();
+                Q_EMIT AuthenticationCancelled(url);
+            });
+    connect(page, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl& url, QAuthenticator* authenticator, const QString&) {
+                *authenticator = QAuthenticator();
+                Q_EMIT AuthenticationCancelled(url);
+            });
 }
 
 void TWebPage::Navigate(const QUrl& url) {
@@ -82,26 +119,61 @@ void TWebPage::Navigate(const QUrl& url) {
 }
 
 void TWebPage::BlankPage() {
-    if (!FPage)
+    if (!FPage || LoadBlank())
         return;
+    // A hung renderer never lets go of its page; a fresh one shows the blank page at once.
+    DiscardRenderer(FPage->renderProcessPid());
+    LoadBlank();
+}
+
+bool TWebPage::LoadBlank() {
     QEventLoop loop;
+    bool done = false;
     // Done when the blank page is complete, or when a newer navigation replaces it (the run may
     // start the next directory while this waits). A navigation that replaces one still loading
     // may report no start of its own, only its end.
     const QPointer<TBridgePage> page = FPage;
+    const auto finish = [&loop, &done] {
+        done = true;
+        loop.quit();
+    };
     connect(FPage, &QWebEnginePage::loadingChanged, &loop,
-            [&loop, page](const QWebEngineLoadingInfo& info) {
+            [finish, page](const QWebEngineLoadingInfo& info) {
                 if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
                     if (info.url() != BlankUrl)
-                        loop.quit();
+                        finish();
                 } else if (info.url() == BlankUrl || !page || !page->isLoading()) {
-                    loop.quit();
+                    finish();
                 }
             });
-    connect(FPage, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(FPage, &QObject::destroyed, &loop, finish);
     QTimer::singleShot(FBlankPageTimeoutMs, &loop, &QEventLoop::quit);
     FPage->load(BlankUrl);
-    loop.exec();
+    if (!done)
+        loop.exec();
+    return done;
+}
+
+void TWebPage::DiscardRenderer(qint64 pid) {
+    // Only the process the page still shows: after a navigation to another process the old
+    // one is Chromium's to end.
+    if (!FPage || FRendererGone || pid <= 0 || FPage->renderProcessPid() != pid)
+        return;
+    QEventLoop loop;
+    connect(this, &TWebPage::RendererLost, &loop, &QEventLoop::quit);
+    connect(FPage, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(FScriptTimeoutMs, &loop, &QEventLoop::quit);
+    // The renderer is a child process of this program; ending it is what a crash would do, and
+    // the page goes on with a new one at its next load.
+    if (::kill(pid_t(pid), SIGKILL) != 0)
+        return;
+    // The page's own report of the loss, before anything else is asked of it.
+    if (!FRendererGone)
+        loop.exec();
+}
+
+void TWebPage::Interrupt() {
+    Q_EMIT CallsInterrupted();
 }
 
 std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld) {
@@ -109,6 +181,7 @@ std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld
         return std::nullopt;
     QPointer<TWebPage> self(this);
     const quint64 generation = FGeneration;
+    const qint64 pid = FPage->renderProcessPid();
     auto answer = std::make_shared<TAnswer>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
@@ -122,13 +195,25 @@ std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld
             if (waiting)
                 waiting->quit();
         });
+    bool lost = false;
     if (!answer->Arrived) {
-        connect(this, &TWebPage::RendererLost, &loop, &QEventLoop::quit);
+        connect(this, &TWebPage::RendererLost, &loop, [&loop, &lost] {
+            lost = true;
+            loop.quit();
+        });
+        connect(this, &TWebPage::CallsInterrupted, &loop, &QEventLoop::quit);
         connect(FPage, &QObject::destroyed, &loop, &QEventLoop::quit);
         QTimer::singleShot(FScriptTimeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (!self || !answer->Arrived || generation != FGeneration)
+    if (!self)
+        return std::nullopt;
+    // Whatever kept the call waiting (a script that never ends, a page raising dialogs in a
+    // loop) keeps its renderer busy for good, and a new page on the same host would land in it.
+    // A call cut short by Stop counts too: the page is blanked next, and must let go at once.
+    if (!answer->Arrived && !lost)
+        DiscardRenderer(pid);
+    if (!answer->Arrived || generation != FGeneration)
         return std::nullopt;
     return answer->Value;
 }
@@ -168,6 +253,11 @@ TPageResult TWebPage::RunScript(const QString& script) {
     if (!Evaluate(script, true))
         return {false, QStringLiteral("The page is not readable")};
     return {true, {}};
+}
+
+bool TWebPage::Started() {
+    BlankPage();
+    return PageMarkup().has_value();
 }
 
 QWebEngineView* TWebPage::View() const {

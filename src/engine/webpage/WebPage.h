@@ -2,7 +2,9 @@
 // The page bridge on Qt WebEngine: TPage over a QWebEngineView. Every script call waits for its
 // answer in a local event loop with its own time-out; an answer that comes from a page other than
 // the one asked about is dropped, so a replaced page, a hung script or a renderer crash reads as
-// "not readable".
+// "not readable". A renderer that lets a call wait out its time-out is hung: it is discarded (as
+// if it had crashed), so it burns no CPU and the next page, even on the same host, gets a fresh
+// one. Dialogs and HTTP logins that pages ask for are answered here, never by a modal window.
 
 #include "Page.h"
 
@@ -30,23 +32,34 @@ public:
     TPageResult Apply(const QList<TPageAction>& actions) override;
     TPageResult RunScript(const QString& script) override;
     QUrl CurrentUrl() const override;
+    void Interrupt() override;
 
     QWebEngineView* View() const;
+    // Shows the blank page and tells whether the browser showed it: a browser that cannot start
+    // never does.
+    bool Started();
 
-    // Time-outs: each script call, and the blank-page wait (a safety net only; it normally
-    // returns as soon as the blank page is complete).
+    // Time-outs: each script call, and each try of the blank-page wait (it normally returns as
+    // soon as the blank page is complete; a page that holds it is discarded and tried once more).
     void SetScriptTimeout(int ms) { FScriptTimeoutMs = ms; }
     void SetBlankPageTimeout(int ms) { FBlankPageTimeoutMs = ms; }
 
 Q_SIGNALS:
     // Internal: wakes every waiting call when the page's renderer is gone.
     void RendererLost();
+    // Internal: wakes every waiting call on Interrupt().
+    void CallsInterrupted();
 
 private:
     void Attach(QWebEngineView* view);
     // Runs a script and waits for its answer; nullopt when it did not come in time, or came from
     // a page other than the one shown when the call began.
     std::optional<QVariant> Evaluate(const QString& script, bool pageWorld);
+    // Shows about:blank; false when the page did not let go within the time-out.
+    bool LoadBlank();
+    // Ends the renderer of the shown page if it is still the process given, and waits (briefly)
+    // until the page has taken note.
+    void DiscardRenderer(qint64 pid);
 
     std::unique_ptr<QWebEngineView> FOwnView;
     QPointer<QWebEngineView> FView;
@@ -56,5 +69,5 @@ private:
     quint64 FNextToken = 0;
     bool FRendererGone = false;
     int FScriptTimeoutMs = 5000;
-    int FBlankPageTimeoutMs = 30000;
+    int FBlankPageTimeoutMs = 1000;
 };

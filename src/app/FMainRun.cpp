@@ -3,6 +3,7 @@
 #include "FMain.h"
 
 #include "DirectoryStore.h"
+#include "MessageBox.h"
 #include "SequenceText.h"
 #include "SubmitEngine.h"
 #include "WebPage.h"
@@ -26,6 +27,8 @@ TStepResult TfrmMain::CreateSubmitQueue() {
     };
     deps.Article = [this] { return ArticleFromControls(); };
     deps.Folders = FFolders;
+    // The run takes its lock where it writes, so runs of one user's data never overlap.
+    deps.LockFolder = FFolders.Data;
     deps.Settings = FInstallation;
     FEngine = new TSubmitEngine(std::move(deps), this);
     FC.tmrProcessSubmit = &FEngine->tmrProcessSubmit();
@@ -64,7 +67,10 @@ void TfrmMain::btnSubmitClick() {
     for (int i = 0; i < FC.lbxDirectories->count(); ++i)
         if (FC.lbxDirectories->item(i)->isSelected())
             selected << FC.lbxDirectories->item(i)->text();
-    FEngine->StartRun(selected);
+    const TRunStart start = FEngine->StartRun(selected);
+    if (!start.Refusal.isEmpty())
+        FC.msgMain->Warning(tr("No run was started and nothing was sent.") +
+                            QStringLiteral("\n\n") + start.Refusal);
 }
 
 void TfrmMain::btnStopClick() {

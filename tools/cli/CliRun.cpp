@@ -1,42 +1,74 @@
 // inkrider-cli run: the submission run without the window, for unattended runs.
+//
+// The contract: exit 0 when every directory accepted the article, 1 when one did not (or the
+// run was stopped), 2 for a usage or installation error, with a one-line reason on stderr and
+// nothing sent. Ctrl-C and SIGTERM stop the run at any moment as "Stop" does.
 
 #include "ArticleFile.h"
 #include "CliCommand.h"
+#include "CliSignals.h"
 #include "DirectoryStore.h"
 #include "InstallationSettings.h"
 #include "SubmitEngine.h"
 #include "WebPage.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTextStream>
-#include <csignal>
+#include <optional>
 #include <unistd.h>
 
 namespace {
-int InterruptPipe[2] = {-1, -1};
-
-void OnInterrupt(int) {
-    const char byte = 1;
-    // Only async-signal-safe work here; the event loop does the rest.
-    [[maybe_unused]] const ssize_t written = write(InterruptPipe[1], &byte, 1);
-}
-
-int Fail(int code, const QString& message) {
-    QTextStream(stderr) << "inkrider-cli run: " << message << Qt::endl;
-    return code;
-}
-
 // What the command line asks of a run.
 struct TRunRequest {
     TInstallationFolders Folders;
     QStringList Directories; // empty: every listed directory
 };
 
+int Fail(int code, QString message) {
+    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextStream(stderr) << "inkrider-cli run: " << message << Qt::endl;
+    return code;
+}
+
+// Chromium refuses to start as root with its sandbox, and ends the whole process when asked to:
+// say so before the browser is created. The sandbox is never turned off here on a guess.
+std::optional<QString> SandboxProblem() {
+    if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return std::nullopt;
+    const QStringList flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (flags.contains(QLatin1String("--no-sandbox")))
+        return std::nullopt;
+    return QStringLiteral("the browser cannot run as root with its sandbox (--no-sandbox is "
+                          "needed): run as a normal user, or turn the sandbox off for this run "
+                          "with QTWEBENGINE_DISABLE_SANDBOX=1 inkrider-cli run ...");
+}
+
+// The directories of the request in list order, as the window would run them.
+std::optional<QStringList> DirectoriesToRun(const QStringList& listed, const QStringList& wanted,
+                                            QString* error) {
+    if (listed.isEmpty()) {
+        *error = QStringLiteral("the installation has no directories");
+        return std::nullopt;
+    }
+    for (const QString& url : wanted) {
+        if (!listed.contains(url)) {
+            *error = QStringLiteral("\"%1\" is not in the directory list").arg(url);
+            return std::nullopt;
+        }
+    }
+    QStringList directories;
+    for (const QString& url : listed)
+        if (wanted.isEmpty() || wanted.contains(url))
+            directories << url;
+    return directories;
+}
+
 int RunDirectories(const TRunRequest& request) {
-    const QStringList& wanted = request.Directories;
+    // First, so that a signal from here on stops the run instead of ending the program.
+    TStopSignals stopSignals;
+    if (!stopSignals.Installed())
+        return Fail(CliFault, QStringLiteral("cannot set up the stop signals"));
     const TInstallationFolders& folders = request.Folders;
     QString error;
     if (!folders.MakeDataFolder(&error))
@@ -47,14 +79,10 @@ int RunDirectories(const TRunRequest& request) {
     const std::optional<QStringList> listed = store->DirectoryUrls(&error);
     if (!listed)
         return Fail(CliUsage, error);
-    for (const QString& url : wanted)
-        if (!listed->contains(url))
-            return Fail(CliUsage, QStringLiteral("\"%1\" is not in the directory list").arg(url));
-    // The directories run in list order, as the window would run them.
-    QStringList directories;
-    for (const QString& url : *listed)
-        if (wanted.isEmpty() || wanted.contains(url))
-            directories << url;
+    const std::optional<QStringList> directories =
+        DirectoriesToRun(*listed, request.Directories, &error);
+    if (!directories)
+        return Fail(CliUsage, error);
 
     const QString articlePath = folders.DataFile(QString::fromLatin1(ArticleFileName));
     const TArticleLoad article = LoadArticle(articlePath);
@@ -62,13 +90,22 @@ int RunDirectories(const TRunRequest& request) {
         return Fail(CliUsage, QStringLiteral("no article: %1 is missing").arg(articlePath));
     if (!article.Ok)
         return Fail(CliUsage, article.Error);
+    if (const std::optional<QString> problem = SandboxProblem())
+        return Fail(CliUsage, *problem);
 
     TWebPage page;
+    if (!page.Started())
+        return Fail(CliUsage, QStringLiteral("the browser did not start"));
+    // A signal while the browser started: nothing has been sent, nothing will be.
+    if (stopSignals.Seen())
+        return CliFault;
+
     TSubmitEngineDeps deps;
     deps.Page = &page;
     deps.DirectoryRow = [&store](const QString& url) { return store->DirectoryRow(url); };
     deps.Article = [&article] { return article.Fields; };
     deps.Folders = folders;
+    deps.LockFolder = folders.Data;
     deps.Settings = LoadInstallationSettings(folders.Installation);
     TSubmitEngine engine(deps);
 
@@ -88,33 +125,25 @@ int RunDirectories(const TRunRequest& request) {
         stopped = byUser;
         loop.quit();
     });
+    // As "Stop" does: the directory being worked is left, the run ends.
+    QObject::connect(&stopSignals, &TStopSignals::Received, &engine, &TSubmitEngine::RequestStop);
 
-    // Ctrl-C stops the run as "Stop" does: the directory being worked is left, the run ends.
-    if (pipe(InterruptPipe) != 0)
-        return Fail(CliFault, QStringLiteral("cannot set up the interrupt handler"));
-    QSocketNotifier interrupt(InterruptPipe[0], QSocketNotifier::Read);
-    QObject::connect(&interrupt, &QSocketNotifier::activated, &engine, [&] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(InterruptPipe[0], &byte, 1);
-        engine.RequestStop();
-    });
-    std::signal(SIGINT, OnInterrupt);
-
-    engine.StartRun(directories);
+    const TRunStart start = engine.StartRun(*directories);
+    if (!start.Started)
+        return Fail(CliUsage, start.Refusal);
     loop.exec();
-    std::signal(SIGINT, SIG_DFL);
-    close(InterruptPipe[0]);
-    close(InterruptPipe[1]);
-    return !stopped && accepted == directories.size() ? CliOk : CliFault;
+    return !stopped && accepted == directories->size() ? CliOk : CliFault;
 }
 
 const bool Registered = RegisterCliCommand({
     QStringLiteral("run"),
     QStringLiteral("Submit the article to the directories without the window."),
-    QStringLiteral("Submits the installation's article.dat to the listed directories, in list "
-                   "order, and prints\neach log line as KIND<TAB>line. Ctrl-C stops the run as "
-                   "Stop does.\nExit code 0: every directory accepted the article; 1: not "
-                   "every one did; 2: usage\nor installation error."),
+    QStringLiteral(
+        "Submits the installation's article.dat to the listed directories, in list order, and "
+        "prints\neach log line as KIND<TAB>line. Ctrl-C or SIGTERM stops the run as Stop does.\n"
+        "Exit code 0: every directory accepted the article; 1: not every one did, or the run\n"
+        "was stopped; 2: usage or installation error, or another run holds the installation.\n"
+        "As root the browser needs its sandbox off: QTWEBENGINE_DISABLE_SANDBOX=1."),
     {
         {QStringLiteral("directory"),
          QStringLiteral("Submit to this directory of the list only; repeat for several. "
@@ -126,7 +155,11 @@ const bool Registered = RegisterCliCommand({
         if (!cli.Arguments().isEmpty())
             return cli.UsageError(
                 QStringLiteral("unexpected argument \"%1\"").arg(cli.Arguments().first()));
-        return RunDirectories({cli.Folders(), cli.Values(QStringLiteral("directory"))});
+        const QStringList directories = cli.Values(QStringLiteral("directory"));
+        for (const QString& url : directories)
+            if (url.trimmed().isEmpty())
+                return cli.UsageError(QStringLiteral("--directory needs a directory address"));
+        return RunDirectories({cli.Folders(), directories});
     },
     true,
 });

@@ -1,5 +1,6 @@
 // The run in the real Qt WebEngine against the demo directory sites: every outcome's log lines
-// in order, the counters, and the article as the sites received it, byte for byte.
+// in order, the counters, and the article as the sites received it, byte for byte; then the
+// hostile pages (dialogs, hung scripts, HTTP logins, handlers, validation) with short timings.
 
 #include "DemoInstallation.h"
 #include "DemoSites.h"
@@ -10,8 +11,10 @@
 #include "WebPage.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QDateTime FixedTime(QDate(2024, 3, 5), QTime(9, 30, 0));
@@ -32,6 +35,15 @@ TArticleFields DemoArticle() {
     return article;
 }
 
+// A quicker pace for runs that wait out time-outs.
+TRunTimings ShortTimings(int cancelMs) {
+    TRunTimings timings;
+    timings.SubmitMs = 300;
+    timings.CancelMs = cancelMs;
+    timings.LoginWaitMs = 300;
+    return timings;
+}
+
 QByteArray Crlf(const QString& text) {
     QString copy = text;
     copy.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
@@ -45,6 +57,9 @@ private slots:
     void initTestCase();
     void everyDemoDirectory();
     void stopWhileLoggingIn();
+    void hostileDirectories();
+    void neverSentAfterTimeout();
+    void stopDuringHungPage();
 
 private:
     struct TRun {
@@ -52,7 +67,9 @@ private:
         bool Finished = false;
     };
     std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, int cancelMs);
+    std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, const TRunTimings& timings);
     QString Url(const QString& site) const { return FSites.BaseUrl() + "/" + site; }
+    static QStringList Lines(const QString& url, const QList<QPair<QString, QString>>& entries);
 
     TDemoSites FSites;
     QTemporaryDir FFolder;
@@ -71,13 +88,26 @@ void TE2eRunTest::initTestCase() {
 }
 
 std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, int cancelMs) {
+    TRunTimings timings;
+    timings.CancelMs = cancelMs;
+    return MakeEngine(run, timings);
+}
+
+QStringList TE2eRunTest::Lines(const QString& url, const QList<QPair<QString, QString>>& entries) {
+    QStringList result;
+    for (const auto& [kind, message] : entries)
+        result << kind + "|" + LogLineText(FixedTime, message, url);
+    return result;
+}
+
+std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, const TRunTimings& timings) {
     TSubmitEngineDeps deps;
     deps.Page = FPage.get();
     deps.DirectoryRow = [this](const QString& url) { return FStore->DirectoryRow(url); };
     deps.Article = [this] { return FArticle; };
     deps.Folders = TInstallationFolders::Portable(FFolder.path());
     deps.Settings = LoadInstallationSettings(FFolder.path());
-    deps.Timings.CancelMs = cancelMs;
+    deps.Timings = timings;
     deps.Now = [] { return FixedTime; };
     auto engine = std::make_unique<TSubmitEngine>(deps);
     connect(engine.get(), &TSubmitEngine::LogWritten, this,
@@ -93,20 +123,18 @@ std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, int cancelMs) 
 void TE2eRunTest::everyDemoDirectory() {
     FSites.Reset();
     FSites.Server().ClearRequests();
-    const QStringList urls = *FStore->DirectoryUrls(nullptr);
-    QCOMPARE(urls.size(), 11);
+    QStringList urls;
+    for (const char* site : {"good", "nologin", "penname", "pentaken", "badlogin", "refused",
+                             "silent", "popup", "memberarea", "buttonentry", "closed"})
+        urls << Url(QString::fromLatin1(site));
+    QCOMPARE(FStore->DirectoryUrls(nullptr)->mid(0, urls.size()), urls);
     TRun run;
     // The silent site times out; 6 s leaves room for the 2-second login wait in one step.
     auto engine = MakeEngine(run, 6000);
     engine->StartRun(urls);
     QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 200000));
 
-    auto lines = [](const QString& url, const QList<QPair<QString, QString>>& entries) {
-        QStringList result;
-        for (const auto& [kind, message] : entries)
-            result << kind + "|" + LogLineText(FixedTime, message, url);
-        return result;
-    };
+    const auto lines = &TE2eRunTest::Lines;
     const QPair<QString, QString> login{"NORMAL", "Login"}, logued{"NORMAL", "Logued successful"},
         preparing{"NORMAL", "Preparing submission"}, ok{"OK", "Article submitted for review"},
         missing{"NORMAL", "Missing selected pen name (author name)"};
@@ -187,6 +215,122 @@ void TE2eRunTest::stopWhileLoggingIn() {
     // The login form's own navigation may still be under way when the blank page is asked for.
     QTRY_COMPARE_WITH_TIMEOUT(FPage->CurrentUrl(), QUrl("about:blank"), 3000);
     QVERIFY(FSites.RequestsOf("refused").isEmpty());
+}
+
+void TE2eRunTest::hostileDirectories() {
+    FSites.Server().ClearRequests();
+    QStringList urls;
+    for (const char* site :
+         {"dialogs", "dialogloop", "hung", "httpauth", "handlers", "validation", "busy"})
+        urls << Url(QString::fromLatin1(site));
+    // Read as http; refused at once.
+    const QString bare = FSites.BaseUrl().mid(7) + "/good2";
+    const QString ftp = "ftp://" + FSites.BaseUrl().mid(7) + "/ftp";
+    urls << bare << ftp;
+    QVERIFY(FStore->DirectoryUrls(nullptr)->contains(bare));
+    TRun run;
+    auto engine = MakeEngine(run, ShortTimings(4000));
+    engine->StartRun(urls);
+    QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 200000));
+
+    const QPair<QString, QString> login{"NORMAL", "Login"}, logued{"NORMAL", "Logued successful"},
+        preparing{"NORMAL", "Preparing submission"}, ok{"OK", "Article submitted for review"},
+        timeout{"BAD", "Timeout"};
+    QList<QPair<QString, QString>> loop;
+    for (int i = 1; i <= TSubmitEngine::DialogLinesPerDirectory; ++i)
+        loop << qMakePair(QString("NORMAL"),
+                          QString("Page alert (dismissed): Please wait (%1)").arg(i));
+    loop << qMakePair(QString("NORMAL"), QString("Further page dialogs answered without a line"))
+         << timeout;
+    QStringList expected;
+    expected << Lines(Url("dialogs"),
+                      {{"NORMAL", "Page alert (dismissed): Welcome to the dialogs directory!"},
+                       login,
+                       {"NORMAL", "Page question (accepted): Log in now?"},
+                       logued,
+                       {"NORMAL", "Page prompt (cancelled): How did you hear about us?"},
+                       preparing,
+                       {"NORMAL", "Page question (accepted): Send this article now?"},
+                       ok})
+             << Lines(Url("dialogloop"), loop) << Lines(Url("hung"), {timeout})
+             << Lines(Url("httpauth"),
+                      {{"NORMAL", "HTTP login asked for (cancelled): " + Url("httpauth/login.php")},
+                       timeout})
+             << Lines(Url("handlers"), {login, logued, preparing, ok})
+             << Lines(Url("validation"), {login, logued, preparing, ok})
+             << Lines(Url("busy"), {login, logued, preparing, ok})
+             << Lines(bare, {login, logued, preparing, ok})
+             << Lines(ftp, {{"BAD", "Not an http or https address: \"" + ftp + "/login.php\""}});
+    QCOMPARE(run.Log, expected);
+
+    // Every value in its own field, sent once, although the handlers moved fields and sent the
+    // form themselves.
+    const QList<THttpRequest> handlers = FSites.RequestsOf("handlers");
+    QCOMPARE(handlers[1].Path, QString("/handlers/dologin.php"));
+    QCOMPARE(handlers[1].Field("password"), QByteArray("demo-pass"));
+    QCOMPARE(handlers[1].Field("nickname"), QByteArray());
+    int sent = 0;
+    for (const THttpRequest& request : handlers) {
+        if (request.Path.endsWith("/dosubmit.php")) {
+            ++sent;
+            QCOMPARE(request.Field("title"), FArticle.Title.toUtf8());
+            QCOMPARE(request.Field("body"), Crlf(FArticle.Body));
+            QCOMPARE(request.Field("keywords"), FArticle.Keywords.toUtf8());
+        }
+    }
+    QCOMPARE(sent, 1);
+    // The form the browser's own rules refused went out as filled.
+    const THttpRequest validated = FSites.RequestsOf("validation").last();
+    QCOMPARE(validated.Path, QString("/validation/dosubmit.php"));
+    QCOMPARE(validated.Field("blog"), QByteArray("my blog"));
+    QCOMPARE(validated.Field("phone"), QByteArray());
+    // One HTTP login request, cancelled.
+    QCOMPARE(FSites.RequestsOf("httpauth").size(), 1);
+    QVERIFY(FSites.RequestsOf("ftp").isEmpty());
+}
+
+void TE2eRunTest::neverSentAfterTimeout() {
+    // The submission page keeps the browser busy for 3 seconds while the step reads it; the
+    // time-out comes meanwhile. The page that shows up afterwards is never filled or sent.
+    FSites.Server().ClearRequests();
+    TRun run;
+    auto engine = MakeEngine(run, ShortTimings(2000));
+    engine->StartRun({Url("busy"), Url("good")});
+    QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 60000));
+    const QStringList busy = run.Log.filter("\"" + Url("busy") + "\"");
+    QCOMPARE(busy.last(), Lines(Url("busy"), {{"BAD", "Timeout"}}).first());
+    QVERIFY(run.Log.filter("Preparing submission in \"" + Url("busy")).isEmpty());
+    QTest::qWait(1000);
+    for (const THttpRequest& request : FSites.RequestsOf("busy"))
+        QVERIFY2(!request.Path.endsWith("/dosubmit.php"), qPrintable(request.Path));
+    QCOMPARE(run.Log.last(), Lines(Url("good"), {{"OK", "Article submitted for review"}}).first());
+}
+
+void TE2eRunTest::stopDuringHungPage() {
+    FSites.Server().ClearRequests();
+    // A long call time-out: Stop must not wait it out.
+    FPage->SetScriptTimeout(60000);
+    TRun run;
+    auto engine = MakeEngine(run, 30000);
+    // Pressed from the event loop, as the window's button is: a step is waiting for the hung
+    // page by then, inside its own loop.
+    QElapsedTimer clock;
+    connect(&FSites.Server(), &TLoopbackHttpServer::RequestReceived, engine.get(),
+            [&](const THttpRequest& request) {
+                if (request.Path.startsWith("/hung/"))
+                    QTimer::singleShot(2500, engine.get(), [&] {
+                        clock.start();
+                        engine->RequestStop();
+                    });
+            });
+    engine->StartRun({Url("hung"), Url("good")});
+    QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 60000));
+    FPage->SetScriptTimeout(5000);
+    QVERIFY(clock.isValid());
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(run.Log, Lines(Url("hung"), {{"NORMAL", "Process aborted by user"}}));
+    QCOMPARE(FPage->CurrentUrl(), QUrl("about:blank"));
+    QVERIFY(FSites.RequestsOf("good").isEmpty());
 }
 
 INKRIDER_TEST_MAIN(TE2eRunTest, QApplication)

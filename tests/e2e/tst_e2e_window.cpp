@@ -5,12 +5,14 @@
 #include "DemoSites.h"
 #include "FMain.h"
 #include "MessageBox.h"
+#include "SubmitEngine.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +28,8 @@ private slots:
     void stopDuringARun();
     void typedCharactersReachTheSite_data();
     void typedCharactersReachTheSite();
+    void hostilePages();
+    void anotherRunHoldsTheInstallation();
 
 private:
     void Select(TfrmMain& window, const QStringList& sites);
@@ -75,7 +79,7 @@ void TE2eWindowTest::submitSelectedDirectories() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(FBoxes.isEmpty(), qPrintable(FBoxes.join('\n')));
     const TMainComponents& c = window.Components();
-    QCOMPARE(c.lbxDirectories->count(), 11);
+    QCOMPARE(c.lbxDirectories->count(), 20);
     Select(window, {"good", "badlogin"});
     QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
     QCOMPARE(c.panQueue->text(), QStringLiteral("2 pending item(s)"));
@@ -174,6 +178,80 @@ void TE2eWindowTest::typedCharactersReachTheSite() {
     const THttpRequest sent = FSites.RequestsOf("nologin").last();
     QCOMPARE(QString::fromUtf8(sent.Field("title")), title);
     QCOMPARE(QString::fromUtf8(sent.Field("body")), received);
+}
+
+void TE2eWindowTest::hostilePages() {
+    FSites.Server().ClearRequests();
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The dialog loop waits out its time-out: a short one.
+    TRunTimings timings;
+    timings.SubmitMs = 500;
+    timings.CancelMs = 4000;
+    timings.LoginWaitMs = 500;
+    QVERIFY(window.Engine()->SetTimings(timings));
+    const TMainComponents& c = window.Components();
+    Select(window, {"dialogs", "dialogloop", "handlers", "validation", "good2", "ftp"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
+                              120000);
+    const QString base = FSites.BaseUrl() + "/", bare = base.mid(7);
+    const QString black = "#000000|", green = "#008000|", red = "#ff0000|";
+    const auto ok = [&](const QString& place) {
+        return QStringList{black + "Login in \"" + place + "\"",
+                           black + "Logued successful in \"" + place + "\"",
+                           black + "Preparing submission in \"" + place + "\"",
+                           green + "Article submitted for review in \"" + place + "\""};
+    };
+    const QString dialogs = base + "dialogs", loop = base + "dialogloop";
+    QStringList expected{
+        black + "Page alert (dismissed): Welcome to the dialogs directory! in \"" + dialogs + "\"",
+        black + "Login in \"" + dialogs + "\"",
+        black + "Page question (accepted): Log in now? in \"" + dialogs + "\"",
+        black + "Logued successful in \"" + dialogs + "\"",
+        black + "Page prompt (cancelled): How did you hear about us? in \"" + dialogs + "\"",
+        black + "Preparing submission in \"" + dialogs + "\"",
+        black + "Page question (accepted): Send this article now? in \"" + dialogs + "\"",
+        green + "Article submitted for review in \"" + dialogs + "\""};
+    for (int i = 1; i <= TSubmitEngine::DialogLinesPerDirectory; ++i)
+        expected << black + QString("Page alert (dismissed): Please wait (%1) in \"").arg(i) +
+                        loop + "\"";
+    expected << black + "Further page dialogs answered without a line in \"" + loop + "\""
+             << red + "Timeout in \"" + loop + "\"";
+    expected << ok(base + "handlers") << ok(base + "validation") << ok(bare + "good2");
+    expected << red + "Not an http or https address: \"ftp://" + bare +
+                    "ftp/login.php\" in \"ftp://" + bare + "ftp\"";
+    QCOMPARE(LogLines(window), expected);
+}
+
+void TE2eWindowTest::anotherRunHoldsTheInstallation() {
+    FSites.Server().ClearRequests();
+    FBoxes.clear();
+    // The command line runs on the same installation.
+    QLockFile other(FFolder.filePath(TRunLock::FileName()));
+    QVERIFY(other.tryLock(0));
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    Select(window, {"good"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QCOMPARE(FBoxes.size(), 1);
+    QVERIFY2(FBoxes.first().contains("nothing was sent") &&
+                 FBoxes.first().contains("Another run is using this installation"),
+             qPrintable(FBoxes.first()));
+    QVERIFY(!window.SubmitRunning());
+    QVERIFY(c.rchSubLog->toPlainText().isEmpty());
+    QTest::qWait(500);
+    QVERIFY(FSites.Server().Requests().isEmpty());
+    // Once it has ended, "Submit" runs.
+    other.unlock();
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QVERIFY(window.SubmitRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
+                              60000);
+    QCOMPARE(FBoxes.size(), 1);
 }
 
 int main(int argc, char** argv) {

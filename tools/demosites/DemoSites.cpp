@@ -1,5 +1,7 @@
 #include "DemoSites.h"
 
+#include "HostilePages.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -23,23 +25,26 @@ QString KindOf(const QString& site) {
 }
 
 const QStringList& Kinds() {
-    static const QStringList kinds{"good",    "nologin", "penname", "pentaken",   "badlogin",
-                                   "refused", "silent",  "popup",   "memberarea", "buttonentry"};
+    static const QStringList kinds =
+        QStringList{"good",    "nologin", "penname", "pentaken",   "badlogin",
+                    "refused", "silent",  "popup",   "memberarea", "buttonentry"} +
+        HostileKinds();
     return kinds;
 }
 
 QString LoginPage(const QString& site, const QString& kind) {
+    const THostilePage hostile = HostileLoginPage(kind);
     QString body =
         QStringLiteral("<h1>Member login</h1>"
-                       "<form name=\"loginform\" method=\"post\" action=\"/%1/dologin.php\">"
+                       "<form name=\"loginform\" method=\"post\" action=\"/%1/dologin.php\"%2>"
                        "<label>E-mail <input type=\"text\" name=\"email\"></label>"
                        "<label>Password <input type=\"password\" name=\"password\"></label>"
-                       "<input type=\"submit\" value=\"Log in\"></form>")
-            .arg(site);
+                       "%3<input type=\"submit\" name=\"dologin\" value=\"Log in\"%4></form>")
+            .arg(site, hostile.FormAttributes, hostile.ExtraFields, hostile.ButtonAttributes);
     // The silent site never shows its second login marker, so its login page is never taken.
     if (kind != QLatin1String("silent"))
         body += QStringLiteral("<p><a href=\"#\">Forgot your password?</a></p>");
-    return body;
+    return body + hostile.End;
 }
 } // namespace
 
@@ -74,6 +79,8 @@ THttpResponse TDemoSites::Answer(const THttpRequest& request) {
     const QString page = parts[1];
 
     if (page == QLatin1String("login.php")) {
+        if (const std::optional<THttpResponse> answer = HostileLoginAnswer(kind))
+            return *answer;
         QString attributes;
         if (kind == QLatin1String("popup"))
             attributes = QStringLiteral(" onload=\"window.open('/%1/offer.html', 'offer', "
@@ -120,6 +127,10 @@ THttpResponse TDemoSites::Answer(const THttpRequest& request) {
             return THttpResponse::Html(
                 Html("Submission", "<p class=\"error\">Your article was rejected: it does not "
                                    "meet our guidelines.</p>"));
+        const QString refusal = HostileRefusal(kind, request);
+        if (!refusal.isEmpty())
+            return THttpResponse::Html(
+                Html("Submission", "<p class=\"error\">" + refusal + "</p>"));
         return THttpResponse::Html(
             Html("Submission", "<p>Thank you! Your article has been submitted for review.</p>"));
     }
@@ -155,11 +166,16 @@ THttpResponse TDemoSites::SubmissionPage(const QString& site, const QString& kin
             "<label>Agreement <select name=\"agree\"><option>No</option>"
             "<option>Yes, I Agree</option></select></label>")
             .arg(site, author);
+    const THostilePage hostile = HostileSubmissionPage(kind);
+    body.replace(QLatin1String("action=\""), hostile.FormAttributes + QLatin1String(" action=\""));
+    body += hostile.ExtraFields;
     if (kind == QLatin1String("memberarea"))
         body += QStringLiteral("</form><script>function submitArticle() {"
                                " HTMLFormElement.prototype.submit.call(document.forms[0]); }"
                                "</script>");
     else
-        body += QStringLiteral("<input type=\"submit\" value=\"Send article\"></form>");
-    return THttpResponse::Html(Html("Submit an article", body));
+        body += QStringLiteral("<input type=\"submit\" name=\"send\" value=\"Send article\"%1>"
+                               "</form>")
+                    .arg(hostile.ButtonAttributes);
+    return THttpResponse::Html(Html("Submit an article", body + hostile.End));
 }

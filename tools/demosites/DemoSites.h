@@ -7,7 +7,8 @@
 // then added), pentaken (pen name used by another user), badlogin (login refused), refused
 // (article refused), silent (never shows its markers), popup (opens a pop-up on load),
 // memberarea (submission link in a list, page script submitArticle()), buttonentry ("add_new"
-// input). A site name followed by digits ("good7") plays the same site, for long runs.
+// input), and the hostile pages of HostilePages.h. A site name followed by digits ("good7")
+// plays the same site, for long runs.
 
 #include "LoopbackHttpServer.h"
 

@@ -39,9 +39,7 @@ TSubmitEngine::TSubmitEngine(TSubmitEngineDeps deps, QObject* parent)
         timer->setParent(this);
         timer->setObjectName(QLatin1String(name));
     }
-    FProcessSubmit.setInterval(FDeps.Timings.ProcessSubmitMs);
-    FSubmit.setInterval(FDeps.Timings.SubmitMs);
-    FCancel.setInterval(FDeps.Timings.CancelMs);
+    SetTimings(FDeps.Timings);
     // The sequence's pace is its 1-second tick; a coarse timer may drift by 5% per tick.
     FSubmit.setTimerType(Qt::PreciseTimer);
     FCancel.setTimerType(Qt::PreciseTimer);
@@ -94,6 +92,16 @@ TRunStart TSubmitEngine::StartRun(const QStringList& selectedUrls) {
         return {true, {}};
     StartDirectory(FSubmitQueue.takeFirst());
     return {true, {}};
+}
+
+bool TSubmitEngine::SetTimings(const TRunTimings& timings) {
+    if (FSubmitRunning)
+        return false;
+    FDeps.Timings = timings;
+    FProcessSubmit.setInterval(timings.ProcessSubmitMs);
+    FSubmit.setInterval(timings.SubmitMs);
+    FCancel.setInterval(timings.CancelMs);
+    return true;
 }
 
 void TSubmitEngine::RequestStop() {

@@ -68,6 +68,8 @@ public:
     // "Stop": a page call or the login wait in progress ends at once; the timers end the run
     // within one run-timer tick.
     void RequestStop();
+    // The run's waits, for a run started later (tests shorten them); false during a run.
+    bool SetTimings(const TRunTimings& timings);
 
     // Operations of the run, public so the window and the tests can name them.
     void tmrProcessSubmitTimer();

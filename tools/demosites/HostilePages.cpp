@@ -1,0 +1,73 @@
+#include "HostilePages.h"
+
+const QStringList& HostileKinds() {
+    static const QStringList kinds{"dialogs",  "dialogloop", "hung", "httpauth",
+                                   "handlers", "validation", "busy"};
+    return kinds;
+}
+
+THostilePage HostileLoginPage(const QString& kind) {
+    THostilePage page;
+    if (kind == QLatin1String("dialogs")) {
+        page.FormAttributes = QStringLiteral(" onsubmit=\"return confirm('Log in now?')\"");
+        page.End = QStringLiteral("<script>alert('Welcome to the dialogs directory!');</script>");
+    } else if (kind == QLatin1String("dialogloop")) {
+        // Inline: the page never finishes loading, and its markers are never read.
+        page.End = QStringLiteral(
+            "<script>for (var i = 1;; ++i) alert('Please wait (' + i + ')');</script>");
+    } else if (kind == QLatin1String("hung")) {
+        page.End = QStringLiteral("<script>for (;;) {}</script>");
+    } else if (kind == QLatin1String("handlers")) {
+        page.End = QStringLiteral(
+            "<script>document.getElementsByName('email')[0].addEventListener('change', "
+            "function () { var extra = document.createElement('input'); extra.name = "
+            "'nickname'; var password = document.getElementsByName('password')[0]; "
+            "password.parentNode.insertBefore(extra, password); });</script>");
+    }
+    return page;
+}
+
+THostilePage HostileSubmissionPage(const QString& kind) {
+    THostilePage page;
+    if (kind == QLatin1String("dialogs")) {
+        page.ButtonAttributes =
+            QStringLiteral(" onclick=\"return confirm('Send this article now?')\"");
+        page.End = QStringLiteral(
+            "<script>prompt('How did you hear about us?', ''); "
+            "window.addEventListener('beforeunload', function (e) { e.preventDefault(); "
+            "e.returnValue = ''; });</script>");
+    } else if (kind == QLatin1String("handlers")) {
+        page.End = QStringLiteral(
+            "<script>document.getElementsByName('title')[0].addEventListener('change', "
+            "function () { HTMLFormElement.prototype.submit.call(this.form); });</script>");
+    } else if (kind == QLatin1String("validation")) {
+        page.ExtraFields = QStringLiteral(
+            "<label>Phone <input type=\"text\" name=\"phone\" required></label>"
+            "<label>Blog <input type=\"url\" name=\"blog\" value=\"my blog\"></label>"
+            "<label>Code <input type=\"text\" name=\"code\" pattern=\"[0-9]+\" "
+            "value=\"none\"></label>");
+    } else if (kind == QLatin1String("busy")) {
+        page.End = QStringLiteral(
+            "<script>var end = Date.now() + 3000; while (Date.now() < end) {}</script>");
+    }
+    return page;
+}
+
+std::optional<THttpResponse> HostileLoginAnswer(const QString& kind) {
+    if (kind != QLatin1String("httpauth"))
+        return std::nullopt;
+    THttpResponse answer{
+        401, "text/html; charset=utf-8",
+        "<!DOCTYPE html><html><body><h1>Authorization required</h1></body></html>"};
+    answer.Headers << qMakePair(QByteArray("WWW-Authenticate"),
+                                QByteArray("Basic realm=\"Members only\""));
+    return answer;
+}
+
+QString HostileRefusal(const QString& kind, const THttpRequest& request) {
+    // A form sent before it was filled arrives without its article.
+    if (kind == QLatin1String("handlers") &&
+        (request.Field("title").isEmpty() || request.Field("body").isEmpty()))
+        return QStringLiteral("Your article was rejected: the title and the body are required.");
+    return {};
+}

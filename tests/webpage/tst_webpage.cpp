@@ -179,6 +179,8 @@ private Q_SLOTS:
 
 private:
     bool Load(const QString& path);
+    // Shows a page of the server in a page of its own and lets its scripts start.
+    bool Show(TWebPage& page, const QString& path);
     const THttpRequest* WaitForRequest(const QString& path, int ms = 10000);
     bool Received(const QString& path) const;
 
@@ -253,6 +255,15 @@ bool TestWebPage::Load(const QString& path) {
         QTest::qWait(10);
     disconnect(connection);
     return loaded;
+}
+
+bool TestWebPage::Show(TWebPage& page, const QString& path) {
+    QSignalSpy loaded(page.View()->page(), &QWebEnginePage::loadFinished);
+    page.Navigate(QUrl(FServer->BaseUrl() + path));
+    if (!loaded.wait(15000))
+        return false;
+    QTest::qWait(300);
+    return true;
 }
 
 const THttpRequest* TestWebPage::WaitForRequest(const QString& path, int ms) {
@@ -545,10 +556,7 @@ void TestWebPage::viewOfTheWindow() {
 void TestWebPage::hungPageIsNotReadable() {
     TWebPage page;
     page.SetScriptTimeout(1000);
-    QSignalSpy loaded(page.View()->page(), &QWebEnginePage::loadFinished);
-    page.Navigate(QUrl(FServer->BaseUrl() + "/hung"));
-    QVERIFY(loaded.wait(15000));
-    QTest::qWait(200);
+    QVERIFY(Show(page, "/hung"));
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -589,11 +597,8 @@ void TestWebPage::hungPageThenSameHost() {
     QFETCH(QString, path);
     TWebPage page;
     page.SetScriptTimeout(1500);
-    QSignalSpy loaded(page.View()->page(), &QWebEnginePage::loadFinished);
     QSignalSpy gone(page.View()->page(), &QWebEnginePage::renderProcessTerminated);
-    page.Navigate(QUrl(FServer->BaseUrl() + path));
-    QVERIFY(loaded.wait(15000));
-    QTest::qWait(300);
+    QVERIFY(Show(page, path));
     const qint64 pid = page.View()->page()->renderProcessPid();
     QVERIFY(pid > 0);
     QVERIFY(!page.PageMarkup());
@@ -606,10 +611,7 @@ void TestWebPage::hungPageThenSameHost() {
 void TestWebPage::interruptEndsAHungCall() {
     TWebPage page;
     page.SetScriptTimeout(60000);
-    QSignalSpy loaded(page.View()->page(), &QWebEnginePage::loadFinished);
-    page.Navigate(QUrl(FServer->BaseUrl() + "/hung"));
-    QVERIFY(loaded.wait(15000));
-    QTest::qWait(300);
+    QVERIFY(Show(page, "/hung"));
     // "Stop" while the call waits: it gives up at once, and the blank page that follows does
     // not wait behind the hung script either.
     QTimer::singleShot(300, &page, &TWebPage::Interrupt);
@@ -624,10 +626,7 @@ void TestWebPage::interruptEndsAHungCall() {
 void TestWebPage::blankPageLeavesAHungPage() {
     TWebPage page;
     page.SetScriptTimeout(60000);
-    QSignalSpy loaded(page.View()->page(), &QWebEnginePage::loadFinished);
-    page.Navigate(QUrl(FServer->BaseUrl() + "/hung"));
-    QVERIFY(loaded.wait(15000));
-    QTest::qWait(300);
+    QVERIFY(Show(page, "/hung"));
     // No call found the page hung first: the blank page itself does.
     page.BlankPage();
     QCOMPARE(page.CurrentUrl(), QUrl("about:blank"));

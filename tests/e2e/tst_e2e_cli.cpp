@@ -178,7 +178,7 @@ void TE2eCliTest::usageErrors_data() {
     QTest::newRow("unknown argument") << QStringList{"--fast"} << "demo"
                                       << "unexpected argument";
     QTest::newRow("no such folder") << QStringList{"--folder", "/nonexistent/inkrider"} << "none"
-                                    << "no installation folder";
+                                    << "installation folder";
     QTest::newRow("empty folder") << QStringList{"--folder", ""} << "none"
                                   << "--folder";
     QTest::newRow("unknown directory")

@@ -175,8 +175,10 @@ void TE2eCliTest::usageErrors_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("installation"); // "demo", "empty" (no directories), "none"
     QTest::addColumn<QString>("reason");       // a piece of the one-line reason
-    QTest::newRow("unknown argument") << QStringList{"--fast"} << "demo"
+    QTest::newRow("unknown argument") << QStringList{"fast"} << "demo"
                                       << "unexpected argument";
+    QTest::newRow("unknown option") << QStringList{"--fast"} << "demo"
+                                    << "Unknown option";
     QTest::newRow("no such folder") << QStringList{"--folder", "/nonexistent/inkrider"} << "none"
                                     << "installation folder";
     QTest::newRow("empty folder") << QStringList{"--folder", ""} << "none"
@@ -235,7 +237,7 @@ void TE2eCliTest::usageErrors() {
         environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
     }
     if (!args.contains("--folder"))
-        args << "--folder" << folder;
+        args = QStringList{"--folder", folder} + args;
     QProcess cli;
     cli.setProcessEnvironment(environment);
     cli.start(INKRIDER_CLI, QStringList{"run"} + args);

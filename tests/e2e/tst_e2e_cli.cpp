@@ -198,6 +198,8 @@ void TE2eCliTest::usageErrors_data() {
                                 << "no article";
     QTest::newRow("another run holds the installation") << QStringList{} << "locked"
                                                         << "Another run is using this";
+    QTest::newRow("no browser to start") << QStringList{} << "no browser"
+                                         << "the browser cannot start";
     QTest::newRow("root without the sandbox switch") << QStringList{} << "as root"
                                                      << "QTWEBENGINE_DISABLE_SANDBOX=1";
 }
@@ -230,6 +232,8 @@ void TE2eCliTest::usageErrors() {
     } else if (installation == "locked") {
         lock = std::make_unique<QLockFile>(FFolder.filePath("inkrider-run.lock"));
         QVERIFY(lock->tryLock(0));
+    } else if (installation == "no browser") {
+        environment.insert("QTWEBENGINEPROCESS_PATH", other.filePath("QtWebEngineProcess"));
     } else if (installation == "as root") {
         if (geteuid() != 0)
             QSKIP("Only root needs the sandbox switch");

@@ -12,7 +12,10 @@
 #include "SubmitEngine.h"
 #include "WebPage.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTextStream>
 #include <optional>
 #include <unistd.h>
@@ -42,6 +45,23 @@ std::optional<QString> SandboxProblem() {
     return QStringLiteral("the browser cannot run as root with its sandbox (--no-sandbox is "
                           "needed): run as a normal user, or turn the sandbox off for this run "
                           "with QTWEBENGINE_DISABLE_SANDBOX=1 inkrider-cli run ...");
+}
+
+// Qt ends the whole process when it finds no browser process to start: say so instead. These
+// are the places Qt WebEngine looks in.
+std::optional<QString> BrowserMissing() {
+    const QString name = QStringLiteral("/QtWebEngineProcess");
+    QStringList candidates;
+    if (qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH"))
+        candidates << qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    else
+        candidates << QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + name
+                   << QCoreApplication::applicationDirPath() + name;
+    for (const QString& path : candidates)
+        if (QFileInfo(path).isExecutable())
+            return std::nullopt;
+    return QStringLiteral("the browser cannot start: no browser process at %1")
+        .arg(candidates.join(QStringLiteral(" or ")));
 }
 
 // The directories of the request in list order, as the window would run them.
@@ -91,6 +111,8 @@ int RunDirectories(const TRunRequest& request) {
     if (!article.Ok)
         return Fail(CliUsage, article.Error);
     if (const std::optional<QString> problem = SandboxProblem())
+        return Fail(CliUsage, *problem);
+    if (const std::optional<QString> problem = BrowserMissing())
         return Fail(CliUsage, *problem);
 
     TWebPage page;

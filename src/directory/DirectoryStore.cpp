@@ -267,6 +267,15 @@ bool AttachUserAccounts(QSqlDatabase db, const QString& path, QString* error) {
 }
 } // namespace
 
+namespace {
+// A folder's database and the seed it is made from.
+std::pair<QString, QString> DatabaseFiles(const QString& folder) {
+    const QString dbFolder = InFolder(folder, QStringLiteral("DB"));
+    return {InFolder(dbFolder, QStringLiteral("directory.db")),
+            InFolder(dbFolder, QStringLiteral("directory.sql"))};
+}
+} // namespace
+
 struct TDirectoryStore::TImpl {
     QString Path;
     std::unique_ptr<TConnection> Connection;
@@ -274,6 +283,23 @@ struct TDirectoryStore::TImpl {
     QString QueryError(const QSqlQuery& query) const {
         return QStringLiteral("Directory database error (%1): %2")
             .arg(Path, query.lastError().text());
+    }
+    // Every row of a select, each made into a T by read, in the order the statement gives.
+    template <typename T>
+    std::optional<QList<T>> SelectAll(const QString& statement,
+                                      const std::function<T(const QSqlQuery&)>& read,
+                                      QString* error) const {
+        QSqlQuery query(Database());
+        query.setForwardOnly(true);
+        if (!query.exec(statement)) {
+            if (error)
+                *error = QueryError(query);
+            return std::nullopt;
+        }
+        QList<T> rows;
+        while (query.next())
+            rows.append(read(query));
+        return rows;
     }
 };
 
@@ -284,9 +310,7 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const QString& folder, QS
     QString ignored;
     QString& err = error ? *error : ignored;
     err.clear();
-    const QString dbFolder = InFolder(folder, QStringLiteral("DB"));
-    const QString dbPath = InFolder(dbFolder, QStringLiteral("directory.db"));
-    const QString seedPath = InFolder(dbFolder, QStringLiteral("directory.sql"));
+    const auto [dbPath, seedPath] = DatabaseFiles(folder);
 
     const QFileInfo dbInfo(dbPath);
     if (!dbInfo.exists()) {
@@ -346,9 +370,7 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::OpenReadOnly(const QString& fo
     QString ignored;
     QString& err = error ? *error : ignored;
     err.clear();
-    const QString dbFolder = InFolder(folder, QStringLiteral("DB"));
-    const QString dbPath = InFolder(dbFolder, QStringLiteral("directory.db"));
-    const QString seedPath = InFolder(dbFolder, QStringLiteral("directory.sql"));
+    const auto [dbPath, seedPath] = DatabaseFiles(folder);
     const QFileInfo dbInfo(dbPath);
     std::unique_ptr<TDirectoryStore> store(new TDirectoryStore());
     if (dbInfo.exists()) {
@@ -376,33 +398,20 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::OpenReadOnly(const QString& fo
 }
 
 std::optional<QList<TAccountRow>> TDirectoryStore::Accounts(QString* error) const {
-    QSqlQuery query(FImpl->Database());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM accounts ORDER BY acccode"))) {
-        if (error)
-            *error = FImpl->QueryError(query);
-        return std::nullopt;
-    }
-    QList<TAccountRow> accounts;
-    while (query.next())
-        accounts.append({Text(query, QStringLiteral("acccode")),
-                         Text(query, QStringLiteral("accurl")),
-                         Text(query, QStringLiteral("scrcode"))});
-    return accounts;
+    return FImpl->SelectAll<TAccountRow>(
+        QStringLiteral("SELECT * FROM accounts ORDER BY acccode"),
+        [](const QSqlQuery& query) {
+            return TAccountRow{Text(query, QStringLiteral("acccode")),
+                               Text(query, QStringLiteral("accurl")),
+                               Text(query, QStringLiteral("scrcode"))};
+        },
+        error);
 }
 
 std::optional<QStringList> TDirectoryStore::DirectoryUrls(QString* error) const {
-    QSqlQuery query(FImpl->Database());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM accounts ORDER BY acccode"))) {
-        if (error)
-            *error = FImpl->QueryError(query);
-        return std::nullopt;
-    }
-    QStringList urls;
-    while (query.next())
-        urls.append(Text(query, QStringLiteral("accurl")));
-    return urls;
+    return FImpl->SelectAll<QString>(
+        QStringLiteral("SELECT * FROM accounts ORDER BY acccode"),
+        [](const QSqlQuery& query) { return Text(query, QStringLiteral("accurl")); }, error);
 }
 
 // The script columns, shared by a joined directory row and a scripts row.
@@ -469,18 +478,12 @@ bool TDirectoryStore::UpdateAccount(const QString& url, const QString& login,
 }
 
 std::optional<QList<TScriptRow>> TDirectoryStore::Scripts(QString* error) const {
-    QSqlQuery query(FImpl->Database());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM scripts ORDER BY scrcode"))) {
-        if (error)
-            *error = FImpl->QueryError(query);
-        return std::nullopt;
-    }
-    QList<TScriptRow> scripts;
-    while (query.next()) {
-        TScriptRow row;
-        ReadScriptColumns(query, row);
-        scripts.append(row);
-    }
-    return scripts;
+    return FImpl->SelectAll<TScriptRow>(
+        QStringLiteral("SELECT * FROM scripts ORDER BY scrcode"),
+        [](const QSqlQuery& query) {
+            TScriptRow row;
+            ReadScriptColumns(query, row);
+            return row;
+        },
+        error);
 }

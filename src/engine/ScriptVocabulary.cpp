@@ -12,13 +12,30 @@ const QString RegFlags = QStringLiteral("scrregflags");
 const QString LogFields = QStringLiteral("scrlogfields");
 const QString SubmFields = QStringLiteral("scrsubmfields");
 
-// The column other than `column` that holds `name`; empty when none does.
-QString OtherColumnFor(const QString& name, const QString& column, const QStringList& columns,
-                       QStringList (*names)(const QString&)) {
-    for (const QString& other : columns)
-        if (other != column && names(other).contains(name))
-            return other;
-    return {};
+using TNames = QStringList (*)(const QString& column);
+
+// The faults of one kind of name in a script column: each entry's name (the piece at `at` when
+// split at separator) must be one that column knows; a name another column knows is misplaced.
+// Malformed entries, which lack the piece, are reported as such elsewhere.
+QList<TScriptFault> NameFaults(const QString& scrcode, const QString& column, const QString& text,
+                               QChar separator, int at, const QStringList& columns, TNames names,
+                               const QString& kind) {
+    QList<TScriptFault> faults;
+    const QStringList known = names(column);
+    for (const QString& entry : SplitToList(Separator::Section, TrimText(text))) {
+        const QStringList pieces = SplitToList(separator, entry);
+        if (pieces.size() <= at || known.contains(pieces.at(at)))
+            continue;
+        const QString& name = pieces.at(at);
+        QString other;
+        for (const QString& candidate : columns)
+            if (candidate != column && names(candidate).contains(name))
+                other = candidate;
+        faults.append({scrcode, column, entry,
+                       other.isEmpty() ? QStringLiteral("unknown %1").arg(kind)
+                                       : QStringLiteral("%1 that belongs in %2").arg(kind, other)});
+    }
+    return faults;
 }
 } // namespace
 
@@ -49,37 +66,20 @@ QStringList ScriptPlaceholders(const QString& column) {
 
 QList<TScriptFault> CheckMarkerNames(const QString& scrcode, const QString& column,
                                      const QString& text) {
+    // "name¬" has no value: malformed, not misspelt.
     QList<TScriptFault> faults;
-    const QStringList known = ScriptMarkers(column);
-    for (const QString& entry : SplitToList(Separator::Section, TrimText(text))) {
-        const QStringList pieces = SplitToList(Separator::NotSign, entry);
-        if (pieces.value(1).isEmpty() || known.contains(pieces.first()))
-            continue; // malformed entries are reported as such
-        const QString other =
-            OtherColumnFor(pieces.first(), column, {LogFlags, SubmFlags, RegFlags}, ScriptMarkers);
-        faults.append({scrcode, column, entry,
-                       other.isEmpty() ? QStringLiteral("unknown marker")
-                                       : QStringLiteral("marker that belongs in %1").arg(other)});
-    }
+    for (const TScriptFault& fault :
+         NameFaults(scrcode, column, text, Separator::NotSign, 0, {LogFlags, SubmFlags, RegFlags},
+                    ScriptMarkers, QStringLiteral("marker")))
+        if (!SplitToList(Separator::NotSign, fault.Entry).value(1).isEmpty())
+            faults.append(fault);
     return faults;
 }
 
 QList<TScriptFault> CheckPlaceholders(const QString& scrcode, const QString& column,
                                       const QString& text) {
-    QList<TScriptFault> faults;
-    const QStringList known = ScriptPlaceholders(column);
-    for (const QString& entry : SplitToList(Separator::Section, TrimText(text))) {
-        const QStringList pieces = SplitToList(Separator::Equals, entry);
-        if (pieces.size() < 2 || known.contains(pieces.at(1)))
-            continue; // malformed entries are reported as such
-        const QString other =
-            OtherColumnFor(pieces.at(1), column, {LogFields, SubmFields}, ScriptPlaceholders);
-        faults.append({scrcode, column, entry,
-                       other.isEmpty()
-                           ? QStringLiteral("unknown placeholder")
-                           : QStringLiteral("placeholder that belongs in %1").arg(other)});
-    }
-    return faults;
+    return NameFaults(scrcode, column, text, Separator::Equals, 1, {LogFields, SubmFields},
+                      ScriptPlaceholders, QStringLiteral("placeholder"));
 }
 
 QList<TScriptFault> CheckScriptRow(const TScriptRow& row) {

@@ -45,6 +45,16 @@ struct TNewsWindowFixture {
     QStringList Saved;
     TfrmNews Window;
 };
+// A shown window with a news button where a notice can be anchored.
+struct TNoticeWindow {
+    TNoticeWindow() {
+        Window.resize(400, 300);
+        Button->setGeometry(301, 11, 31, 25);
+        Window.show();
+    }
+    QWidget Window;
+    QPushButton* Button = new QPushButton(QStringLiteral("News"), &Window);
+};
 } // namespace
 
 class TestPublisherUi : public QObject {
@@ -235,11 +245,9 @@ void TestPublisherUi::rowWithoutValidIdAsksAndStoresNothing() {
 }
 
 void TestPublisherUi::noticeBelowLeftOfAnchorAndReplaced() {
-    QWidget window;
-    window.resize(400, 300);
-    auto* button = new QPushButton(QStringLiteral("News"), &window);
-    button->setGeometry(301, 11, 31, 25);
-    window.show();
+    TNoticeWindow f;
+    QWidget& window = f.Window;
+    QPushButton* button = f.Button;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QPoint anchor = NoticeAnchorOf(button);
     QCOMPARE(anchor, window.mapToGlobal(QPoint(301 + 15, 11 + 12)));
@@ -272,11 +280,9 @@ void TestPublisherUi::noticeEndsWithItsWindow_data() {
 
 void TestPublisherUi::noticeEndsWithItsWindow() {
     QFETCH(QString, how);
-    QWidget window;
-    window.resize(400, 300);
-    auto* button = new QPushButton(QStringLiteral("News"), &window);
-    button->setGeometry(301, 11, 31, 25);
-    window.show();
+    TNoticeWindow f;
+    QWidget& window = f.Window;
+    QPushButton* button = f.Button;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Made for a child, as the main window makes it: it follows the child's window.
     auto* notice = new TNewsNotice(button);

@@ -104,8 +104,12 @@ private:
             return Copy(at, TagEnd(FHtml, at + 2));
         const bool closing = rest.startsWith(QLatin1String("</"));
         const qsizetype nameAt = at + (closing ? 2 : 1);
-        if (nameAt >= FHtml.size() || !FHtml[nameAt].isLetter())
-            return Copy(at, at + 1); // a '<' that starts no tag is text
+        if (nameAt >= FHtml.size() || !FHtml[nameAt].isLetter()) {
+            // A '<' that starts no tag is text; written as such, so that it cannot start one
+            // with what follows once a dropped tag no longer stands between them.
+            FOut += QLatin1String("&lt;");
+            return at + 1;
+        }
         qsizetype nameEnd = nameAt;
         while (nameEnd < FHtml.size() && IsNameChar(FHtml[nameEnd]))
             ++nameEnd;
@@ -153,6 +157,7 @@ private:
             return *found;
         const int id = int(FNames.size());
         FNames.insert(name, id);
+        FNameList.append(name);
         FOpenCount.append(0);
         return id;
     }
@@ -166,10 +171,15 @@ private:
         FDeepest.Tables = std::max(FDeepest.Tables, FKeptTables + FDroppedTables);
     }
 
-    // Ends the open elements down to index `to`, that one included.
-    void PopTo(qsizetype to) {
+    // Ends the open elements down to index `to`, that one included. Each kept one above `to` gets
+    // an end tag of its own, and so does `to` unless the caller writes the markup's own: what
+    // closed them in the markup may be a tag that was dropped, and read again without it the
+    // result would keep them open.
+    void PopTo(qsizetype to, bool closeTarget) {
         while (FOpen.size() > to) {
             const TOpenElement& top = FOpen.last();
+            if (top.Kept && (FOpen.size() - 1 > to || closeTarget))
+                FOut += QStringLiteral("</") + FNameList.at(top.Name) + QLatin1Char('>');
             --FOpenCount[top.Name];
             if (top.Table)
                 --(top.Kept ? FKeptTables : FDroppedTables);
@@ -186,7 +196,7 @@ private:
         while (FOpen[match].Name != id)
             --match;
         const bool kept = FOpen[match].Kept;
-        PopTo(match);
+        PopTo(match, false);
         if (kept)
             Copy(at, end);
     }
@@ -197,7 +207,7 @@ private:
             return;
         for (qsizetype i = FOpen.size() - 1; i >= 0; --i) {
             if (FOpen[i].Name == id) {
-                PopTo(i);
+                PopTo(i, true);
                 return;
             }
             if (FOpen[i].Scope)
@@ -216,6 +226,7 @@ private:
     QString FOut;
     QList<TOpenElement> FOpen;
     QHash<QString, int> FNames;
+    QStringList FNameList; // by index
     QList<int> FOpenCount; // open elements per name
     int FKeptTables = 0;
     int FDroppedTables = 0;

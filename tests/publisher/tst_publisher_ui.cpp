@@ -295,6 +295,10 @@ void TestPublisherUi::noticeEndsWithItsWindow() {
     else
         window.close();
     QTRY_VERIFY(!notice->isVisible());
+    // Nor does a notice come up while the window is away.
+    notice->ShowAt(NoticeAnchorOf(button), QStringLiteral("You've Got A Message!\r\nLater"));
+    QApplication::processEvents();
+    QVERIFY(!notice->isVisible());
 }
 
 INKRIDER_TEST_MAIN(TestPublisherUi, QApplication)

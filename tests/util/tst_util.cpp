@@ -332,14 +332,17 @@ void TestUtil::flattenDeepHtml_data() {
         << "<div><div><div>x</div></div></div>";
     QTest::newRow("unclosed elements count")
         << "<div><div><div><div>x" << 4 << 0 << 3 << 2 << "<div><div><div>x";
-    QTest::newRow("implied ends do not nest")
+    QTest::newRow("implied ends do not nest, and are written out")
         << "<ul><li>a<li>b<li>c<li>d</ul><p>x<p>y<p>z" << 2 << 0 << 3 << 2
-        << "<ul><li>a<li>b<li>c<li>d</ul><p>x<p>y<p>z";
+        << "<ul><li>a</li><li>b</li><li>c</li><li>d</li></ul><p>x</p><p>y</p><p>z";
     QTest::newRow("an item of an inner list")
-        << "<ul><li><ul><li>a</ul></ul>" << 4 << 0 << 3 << 2 << "<ul><li><ul>a</ul></ul>";
+        << "<ul><li><ul><li>a</ul></ul>" << 4 << 0 << 3 << 2 << "<ul><li><ul>a</ul></li></ul>";
     QTest::newRow("tables beyond the bound lose rows and cells")
         << "<table><tr><td><table><td><table><tr><td>deep<br></table></table></table>" << 9 << 3
-        << 64 << 2 << "<table><tr><td><table><td>deep<br></table></table>";
+        << 64 << 2 << "<table><tr><td><table><td>deep<br></td></table></td></tr></table>";
+    // The dropped table's end tag also ended the <b> inside it.
+    QTest::newRow("what a dropped tag ended is ended in writing")
+        << "<table><table><b>x</table><p>y" << 3 << 2 << 64 << 1 << "<table><b>x</b><p>y";
     QTest::newRow("void elements never nest")
         << "<img src=x><br><hr><br>" << 1 << 0 << 3 << 2 << "<img src=x><br><hr><br>";
     QTest::newRow("self-closed table still opens")
@@ -350,7 +353,9 @@ void TestUtil::flattenDeepHtml_data() {
     QTest::newRow("script text is not markup") << "<script><div><div><div><div></script>" << 1 << 0
                                                << 3 << 2 << "<script><div><div><div><div></script>";
     QTest::newRow("stray end tags and lone '<'")
-        << "</div>a < b <3 </x>" << 0 << 0 << 3 << 2 << "a < b <3 ";
+        << "</div>a < b <3 </x>" << 0 << 0 << 3 << 2 << "a &lt; b &lt;3 ";
+    QTest::newRow("a lone '<' stays text when the tag after it goes")
+        << "<i><b><u>y<</s@>b<q>" << 4 << 0 << 3 << 2 << "<i><b><u>y&lt;b";
     QTest::newRow("an end tag ends the innermost of its name")
         << "<DIV><Div><div><div>x</DIV>y" << 4 << 0 << 3 << 2 << "<DIV><Div><div>xy";
 }
@@ -452,13 +457,20 @@ void TestUtil::installationFolders() {
 void TestUtil::captions_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("first letter") << "&Submit" << "Submit";
-    QTest::newRow("inner letter") << "S&top" << "Stop";
-    QTest::newRow("doubled ampersand") << "Tips && tricks" << "Tips & tricks";
-    QTest::newRow("mark before a doubled one") << "&A && B" << "A & B";
-    QTest::newRow("lone ampersand at the end") << "Save&" << "Save";
-    QTest::newRow("no marks") << "Make Money" << "Make Money";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("first letter") << "&Submit"
+                                  << "Submit";
+    QTest::newRow("inner letter") << "S&top"
+                                  << "Stop";
+    QTest::newRow("doubled ampersand") << "Tips && tricks"
+                                       << "Tips & tricks";
+    QTest::newRow("mark before a doubled one") << "&A && B"
+                                               << "A & B";
+    QTest::newRow("lone ampersand at the end") << "Save&"
+                                               << "Save";
+    QTest::newRow("no marks") << "Make Money"
+                              << "Make Money";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestUtil::captions() {

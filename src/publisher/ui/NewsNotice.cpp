@@ -33,6 +33,9 @@ void TNewsNotice::ShowAt(const QPoint& globalAnchor, const QString& text) {
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lblText->setText(shown);
     lblText->setAccessibleName(shown);
+    // Nothing to point at while the window is away.
+    if (FOwner && (!FOwner->isVisible() || FOwner->isMinimized()))
+        return;
     // The style (the window's style sheet) is applied before the size is taken.
     ensurePolished();
     lblText->ensurePolished();

@@ -17,6 +17,7 @@ public:
 
     // Replaces any notice still shown. The pop-up's top-right corner sits at globalAnchor, and
     // stays there when the style changes its size, so the anchor point itself is never covered.
+    // While its window is hidden or minimised nothing shows.
     void ShowAt(const QPoint& globalAnchor, const QString& text);
     QString Text() const { return FText; }
 

@@ -419,8 +419,6 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (PressFocusedButton(watched, event))
-        return true;
     if (watched == FC.panBanner && event->type() == QEvent::Resize)
         CenterBanner();
     else if (event->type() == QEvent::MouseButtonRelease &&

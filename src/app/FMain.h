@@ -155,7 +155,6 @@ private:
     void ConnectHandlers();
     // Keyboard and assistive technology (FMainDesktop.cpp).
     void BuildShortcuts();
-    bool PressFocusedButton(QObject* watched, QEvent* event);
     static void ShowStatusText(QLabel* label, const QString& text);
 
     TStepResult LoadBanner(const TWindowBrand& brand);

@@ -2,12 +2,12 @@
 // keyboard, and what assistive technology reads of it.
 #include "FMain.h"
 
+#include "EnterPressesButtons.h"
 #include "WindowPlacement.h"
 #include "WindowState.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -72,24 +72,7 @@ void TfrmMain::BuildShortcuts() {
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &TfrmMain::btnHelpClick);
 
-    // Enter presses the focused button, as Space does.
-    for (QAbstractButton* button : findChildren<QAbstractButton*>())
-        button->installEventFilter(this);
-}
-
-bool TfrmMain::PressFocusedButton(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-        modifiers != Qt::NoModifier)
-        return false;
-    auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (!button || !button->hasFocus() || !button->isEnabled())
-        return false;
-    button->click();
-    return true;
+    EnterPressesButtons(this);
 }
 
 void TfrmMain::ShowStatusText(QLabel* label, const QString& text) {

@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <QtTest>
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void keyboard_data();
     void keyboard();
     void logShowsItsFocus();
+    void accountsWindowHasTheMainWindowsFont_data();
+    void accountsWindowHasTheMainWindowsFont();
     void statusTextsReachAssistiveTools();
     void inputsAreLabelled();
     void onlyShownWindowsAreOffered();
@@ -529,6 +532,42 @@ void TestDesktop::logShowsItsFocus() {
     QRgb frameFocused = focused.pixel(focused.width() / 2, 0);
     QRgb frameUnfocused = unfocused.pixel(unfocused.width() / 2, 0);
     QVERIFY(frameFocused != frameUnfocused);
+}
+
+// Each row: the skin the main window wears (empty: the built-in one).
+void TestDesktop::accountsWindowHasTheMainWindowsFont_data() {
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("built-in skin") << QString();
+    QTest::newRow("a brand's skin that names no font")
+        << QStringLiteral("QPushButton { color: #203040; }");
+    QTest::newRow("a brand's skin with a larger font")
+        << QStringLiteral("QWidget { font-size: 13pt; }");
+}
+
+void TestDesktop::accountsWindowHasTheMainWindowsFont() {
+    QFETCH(QString, skin);
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    if (!skin.isEmpty())
+        window.setStyleSheet(skin);
+    ShowAndSettle(window);
+    QFont shown;
+    QFont labelShown;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget* accounts = QApplication::activeModalWidget()) {
+            seen = accounts->objectName() == QLatin1String("frmAccounts");
+            shown = accounts->font();
+            if (auto* label = accounts->findChild<QLabel*>())
+                labelShown = label->font();
+            accounts->close();
+        }
+    });
+    c.btnEditAccounts->click();
+    QVERIFY(seen);
+    QCOMPARE(shown.pointSizeF(), c.edtTitle->font().pointSizeF());
+    QCOMPARE(labelShown.pointSizeF(), c.edtTitle->font().pointSizeF());
+    QCOMPARE(shown.family(), c.edtTitle->font().family());
 }
 
 void TestDesktop::statusTextsReachAssistiveTools() {

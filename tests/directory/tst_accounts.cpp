@@ -1,4 +1,5 @@
 // The accounts window, driven headless on a real directory database.
+#include "Captions.h"
 #include "DefaultBrowser.h"
 #include "DirectoryFixture.h"
 #include "DirectoryStore.h"
@@ -26,13 +27,16 @@ class TestAccounts : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void layout_data();
-    void layout();
+    void controls();
+    void layoutAtAnyFont_data();
+    void layoutAtAnyFont();
     void labelsNameTheirControls();
     void opensOnFocusedDirectory_data();
     void opensOnFocusedDirectory();
     void noAccountDirectory();
     void saveTrimsAndProtects();
+    void saveStatusHoldsOnlyForWhatWasSaved();
+    void enterPressesOnlyTheFocusedButton();
     void saveWithoutScriptRow();
     void changeDiscardsUnsavedEdits();
     void signupAddress_data();
@@ -87,36 +91,63 @@ std::unique_ptr<TfrmAccounts> TestAccounts::NewWindow(int focused) {
                                           &FMessages);
 }
 
-// Each row: control, left, top, width (-1: not fixed), text.
-void TestAccounts::layout_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("cbxSite") << "cbxSite" << QRect(69, 12, 209, -1) << "";
-    QTest::newRow("edtUsername") << "edtUsername" << QRect(69, 39, 163, -1) << "";
-    QTest::newRow("edtPassword") << "edtPassword" << QRect(69, 67, 163, -1) << "";
-    QTest::newRow("btnSave") << "btnSave" << QRect(19, 105, 80, -1) << "Save";
-    QTest::newRow("btnSignup") << "btnSignup" << QRect(103, 105, 94, -1) << "Signup Online";
-    QTest::newRow("btnClose") << "btnClose" << QRect(199, 105, 83, -1) << "Close";
-}
-
-void TestAccounts::layout() {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
+void TestAccounts::controls() {
     auto frm = NewWindow();
     QCOMPARE(frm->windowTitle(), QStringLiteral("Edit Accounts"));
-    QCOMPARE(frm->size(), QSize(297, 145));
-    auto* control = frm->findChild<QWidget*>(name);
-    QVERIFY(control);
-    QCOMPARE(control->pos(), geometry.topLeft());
-    QCOMPARE(control->width(), geometry.width());
-    if (auto* button = qobject_cast<QPushButton*>(control)) {
-        QCOMPARE(button->text(), text);
-        QCOMPARE(button->accessibleName(), text);
+    const struct {
+        QPushButton* Button;
+        const char* Plain;
+    } buttons[] = {
+        {frm->btnSave, "Save"}, {frm->btnSignup, "Signup Online"}, {frm->btnClose, "Close"}};
+    for (const auto& [button, plain] : buttons) {
+        // A mnemonic letter on screen; the plain caption for assistive tools.
+        QVERIFY(button->text().contains(QLatin1Char('&')));
+        QCOMPARE(PlainCaption(button->text()), QString::fromLatin1(plain));
+        QCOMPARE(button->accessibleName(), QString::fromLatin1(plain));
     }
     QCOMPARE(frm->edtPassword->echoMode(), QLineEdit::Password);
     QVERIFY(!frm->cbxSite->isEditable());
+}
+
+// Each row: the window's font size in points.
+void TestAccounts::layoutAtAnyFont_data() {
+    QTest::addColumn<int>("points");
+    for (int points : {8, 10, 14, 20})
+        QTest::newRow(qPrintable(QStringLiteral("%1 pt").arg(points))) << points;
+}
+
+void TestAccounts::layoutAtAnyFont() {
+    QFETCH(int, points);
+    auto frm = NewWindow(2);
+    QFont font = frm->font();
+    font.setPointSize(points);
+    frm->setFont(font);
+    frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+    QApplication::processEvents();
+    // The designed client area at the least, and room for everything in it.
+    QVERIFY(frm->width() >= 297 && frm->height() >= 145);
+    QVERIFY(frm->cbxSite->width() >= 209);
+    QVERIFY(frm->edtUsername->width() >= 163 && frm->edtPassword->width() >= 163);
+    QList<QWidget*> all{frm->lblDirectory, frm->lblUsername, frm->lblPassword, frm->cbxSite,
+                        frm->edtUsername,  frm->edtPassword, frm->btnSave,     frm->btnSignup,
+                        frm->btnClose,     frm->lblStatus};
+    for (QWidget* w : all) {
+        QVERIFY2(frm->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        if (w != frm->lblStatus && (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w)))
+            QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+    }
+    for (qsizetype a = 0; a < all.size(); ++a)
+        for (qsizetype b = a + 1; b < all.size(); ++b)
+            QVERIFY2(!all[a]->geometry().intersects(all[b]->geometry()),
+                     qPrintable(all[a]->objectName() + " overlaps " + all[b]->objectName()));
+    // Each label at the left of its field, on its row.
+    for (QLabel* label : {frm->lblDirectory, frm->lblUsername, frm->lblPassword}) {
+        const QRect field = label->buddy()->geometry();
+        QVERIFY(label->geometry().right() < field.left());
+        QVERIFY(label->geometry().center().y() >= field.top() &&
+                label->geometry().center().y() <= field.bottom());
+    }
 }
 
 void TestAccounts::labelsNameTheirControls() {
@@ -124,14 +155,12 @@ void TestAccounts::labelsNameTheirControls() {
     const struct {
         QLabel* Label;
         QWidget* Control;
-        QPoint Pos;
         const char* Text;
-    } labels[] = {{frm->lblDirectory, frm->cbxSite, {11, 15}, "Directory:"},
-                  {frm->lblUsername, frm->edtUsername, {12, 42}, "Username:"},
-                  {frm->lblPassword, frm->edtPassword, {12, 69}, "Password:"}};
+    } labels[] = {{frm->lblDirectory, frm->cbxSite, "Directory:"},
+                  {frm->lblUsername, frm->edtUsername, "Username:"},
+                  {frm->lblPassword, frm->edtPassword, "Password:"}};
     for (const auto& entry : labels) {
         QCOMPARE(entry.Label->text(), QString::fromLatin1(entry.Text));
-        QCOMPARE(entry.Label->pos(), entry.Pos);
         QCOMPARE(entry.Label->buddy(), entry.Control);
         QCOMPARE(entry.Control->accessibleName() + QLatin1Char(':'), entry.Label->text());
     }
@@ -193,6 +222,11 @@ void TestAccounts::saveTrimsAndProtects() {
     frm->edtPassword->setText(QStringLiteral(" n3w pass  "));
     QTest::mouseClick(frm->btnSave, Qt::LeftButton);
     QVERIFY(FMessages.Warnings.isEmpty());
+    // Confirmed in the window, which shows the values as they were stored.
+    QCOMPARE(frm->lblStatus->text(), QStringLiteral("Login saved."));
+    QCOMPARE(frm->lblStatus->accessibleDescription(), frm->lblStatus->text());
+    QCOMPARE(frm->edtUsername->text(), QStringLiteral("new@x"));
+    QCOMPARE(frm->edtPassword->text(), QStringLiteral("n3w pass"));
     QCOMPARE(ReadAccountColumn(FFolder->path(), QStringLiteral("http://three.example"),
                                QStringLiteral("accemail")),
              QStringLiteral("new@x"));
@@ -205,6 +239,49 @@ void TestAccounts::saveTrimsAndProtects() {
     frm = NewWindow(2);
     QCOMPARE(frm->edtUsername->text(), QStringLiteral("new@x"));
     QCOMPARE(frm->edtPassword->text(), QStringLiteral("n3w pass"));
+}
+
+void TestAccounts::saveStatusHoldsOnlyForWhatWasSaved() {
+    FDirectories.append(QStringLiteral("http://unlisted.example"));
+    auto frm = NewWindow(4);
+    frm->edtUsername->setText(QStringLiteral("someone"));
+    QTest::mouseClick(frm->btnSave, Qt::LeftButton);
+    // No account row: nothing written, and the window says so instead of confirming.
+    QCOMPARE(frm->lblStatus->text(),
+             QStringLiteral("Not saved: this directory has no account entry."));
+    QVERIFY(FMessages.Warnings.isEmpty());
+
+    frm->cbxSite->setCurrentIndex(0);
+    QCOMPARE(frm->lblStatus->text(), QString());
+    QTest::mouseClick(frm->btnSave, Qt::LeftButton);
+    QCOMPARE(frm->lblStatus->text(), QStringLiteral("Login saved."));
+    // Typing again takes the confirmation back.
+    QTest::keyClick(frm->edtUsername, Qt::Key_A);
+    QCOMPARE(frm->lblStatus->text(), QString());
+    QCOMPARE(frm->lblStatus->accessibleDescription(), QString());
+}
+
+void TestAccounts::enterPressesOnlyTheFocusedButton() {
+    auto frm = NewWindow(2);
+    frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+    QApplication::setActiveWindow(frm.get());
+    // In an edit, Enter saves nothing: no button is the dialog's default.
+    frm->edtUsername->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), frm->edtUsername);
+    QTest::keyClick(frm->edtUsername, Qt::Key_Return);
+    QCOMPARE(frm->lblStatus->text(), QString());
+    QVERIFY(frm->isVisible());
+    // On a button, Enter presses it.
+    frm->btnSave->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), frm->btnSave);
+    QTest::keyClick(frm->btnSave, Qt::Key_Return);
+    QCOMPARE(frm->lblStatus->text(), QStringLiteral("Login saved."));
+    frm->btnClose->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), frm->btnClose);
+    QTest::keyClick(frm->btnClose, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!frm->isVisible());
+    QCOMPARE(frm->result(), int(QDialog::Accepted));
 }
 
 void TestAccounts::saveWithoutScriptRow() {
@@ -285,6 +362,7 @@ void TestAccounts::databaseErrorsAreShown() {
     QCOMPARE(frm->edtUsername->text(), QString());
     QTest::mouseClick(frm->btnSave, Qt::LeftButton);
     QCOMPARE(FMessages.Warnings.size(), 2);
+    QCOMPARE(frm->lblStatus->text(), QStringLiteral("Not saved."));
 
     // Without a database at all the window still opens and says why.
     TfrmAccounts closed(nullptr, FDirectories, 0, FreeDirectory, &FMessages);

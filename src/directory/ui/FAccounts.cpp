@@ -1,43 +1,49 @@
 #include "FAccounts.h"
 
+#include "Captions.h"
 #include "DefaultBrowser.h"
 #include "Delay.h"
 #include "DirectoryStore.h"
+#include "EnterPressesButtons.h"
+#include "FontBoundMinimum.h"
 #include "PasswordVault.h"
 #include "ScriptFlags.h"
 #include "TextHelpers.h"
 #include "UserMessages.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <utility>
 
 namespace {
-constexpr int EditHeight = 21;
-constexpr int ButtonHeight = 25;
-const QString NoApplyText = QStringLiteral("No Apply");
+// The designed widths, kept unless the font needs more.
+constexpr int SiteWidth = 209;
+constexpr int LoginWidth = 163;
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, QWidget* buddy) {
-    auto* label = new QLabel(text, parent);
-    label->move(left, top);
-    label->adjustSize();
-    label->setBuddy(buddy);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left,
-                        int width) {
-    auto* button = new QPushButton(text, parent);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int width) {
+    auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(text);
-    button->setGeometry(left, 105, width, ButtonHeight);
-    // Enter in an edit must not save or open anything by surprise.
+    button->setAccessibleName(PlainCaption(caption));
+    button->setMinimumWidth(width);
+    // Enter in an edit must not save or open anything by surprise: no button is the dialog's
+    // default; Enter presses the focused one.
     button->setAutoDefault(false);
     return button;
+}
+
+QLineEdit* MakeLoginEdit(QWidget* parent, const char* name, const QString& accessibleName) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setAccessibleName(accessibleName);
+    new TFontBoundMinimum(edit, {.Chars = 14, .Extra = 8, .FixedWidth = LoginWidth});
+    return edit;
 }
 } // namespace
 
@@ -46,39 +52,71 @@ TfrmAccounts::TfrmAccounts(TDirectoryStore* store, const QStringList& directorie
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FStore(store),
       FMessages(messages), FNoAccountDirectoryURL(std::move(noAccountDirectoryURL)) {
     setObjectName(QStringLiteral("frmAccounts"));
-    setWindowTitle(QStringLiteral("Edit Accounts"));
-    setFixedSize(297, 145);
+    setWindowTitle(tr("Edit Accounts"));
+    // The main window's font and colours, not the desktop's defaults.
+    setAttribute(Qt::WA_WindowPropagation);
 
     cbxSite = new QComboBox(this);
     cbxSite->setObjectName(QStringLiteral("cbxSite"));
     cbxSite->setEditable(false);
-    cbxSite->setGeometry(69, 12, 209, EditHeight);
-    cbxSite->setAccessibleName(QStringLiteral("Directory"));
-
-    edtUsername = new QLineEdit(this);
-    edtUsername->setObjectName(QStringLiteral("edtUsername"));
-    edtUsername->setGeometry(69, 39, 163, EditHeight);
-    edtUsername->setAccessibleName(QStringLiteral("Username"));
-
-    edtPassword = new QLineEdit(this);
-    edtPassword->setObjectName(QStringLiteral("edtPassword"));
-    edtPassword->setGeometry(69, 67, 163, EditHeight);
+    cbxSite->setAccessibleName(tr("Directory"));
+    cbxSite->setMinimumWidth(SiteWidth);
+    cbxSite->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxSite->setMinimumContentsLength(20);
+    edtUsername = MakeLoginEdit(this, "edtUsername", tr("Username"));
+    edtPassword = MakeLoginEdit(this, "edtPassword", tr("Password"));
     edtPassword->setEchoMode(QLineEdit::Password);
-    edtPassword->setAccessibleName(QStringLiteral("Password"));
 
-    lblDirectory = MakeLabel(this, QStringLiteral("Directory:"), 11, 15, cbxSite);
-    lblUsername = MakeLabel(this, QStringLiteral("Username:"), 12, 42, edtUsername);
-    lblPassword = MakeLabel(this, QStringLiteral("Password:"), 12, 69, edtPassword);
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    lblDirectory = label(tr("Directory:"), cbxSite);
+    lblUsername = label(tr("Username:"), edtUsername);
+    lblPassword = label(tr("Password:"), edtPassword);
 
-    btnSave = MakeButton(this, "btnSave", QStringLiteral("Save"), 19, 80);
-    btnSignup = MakeButton(this, "btnSignup", QStringLiteral("Signup Online"), 103, 94);
-    btnClose = MakeButton(this, "btnClose", QStringLiteral("Close"), 199, 83);
+    btnSave = MakeButton(this, "btnSave", tr("&Save"), 80);
+    btnSignup = MakeButton(this, "btnSignup", tr("Signup &Online"), 94);
+    btnClose = MakeButton(this, "btnClose", tr("&Close"), 83);
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setAccessibleName(tr("Status"));
+    lblStatus->setWordWrap(true);
+
+    // Labels in a column of their own: whatever the font, none runs into its field.
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(6);
+    fields->setVerticalSpacing(6);
+    fields->addWidget(lblDirectory, 0, 0);
+    fields->addWidget(cbxSite, 0, 1);
+    fields->addWidget(lblUsername, 1, 0);
+    fields->addWidget(edtUsername, 1, 1, Qt::AlignLeft);
+    fields->addWidget(lblPassword, 2, 0);
+    fields->addWidget(edtPassword, 2, 1, Qt::AlignLeft);
+    fields->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    for (QPushButton* button : {btnSave, btnSignup, btnClose})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(11, 12, 11, 8);
+    layout->addLayout(fields);
+    layout->addSpacing(10);
+    layout->addLayout(buttons);
+    layout->addWidget(lblStatus);
+    // As large as its contents need, the designed client area at the least, and no resizing.
+    setMinimumSize(297, 145);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->activate();
 
     setTabOrder(cbxSite, edtUsername);
     setTabOrder(edtUsername, edtPassword);
     setTabOrder(edtPassword, btnSave);
     setTabOrder(btnSave, btnSignup);
     setTabOrder(btnSignup, btnClose);
+    EnterPressesButtons(this);
 
     FormCreate(directories, focusedIndex);
 
@@ -86,6 +124,9 @@ TfrmAccounts::TfrmAccounts(TDirectoryStore* store, const QStringList& directorie
     connect(btnSave, &QPushButton::clicked, this, &TfrmAccounts::btnSaveClick);
     connect(btnSignup, &QPushButton::clicked, this, &TfrmAccounts::btnSignupClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmAccounts::btnCloseClick);
+    // A confirmation holds only for what was saved.
+    for (QLineEdit* edit : {edtUsername, edtPassword})
+        connect(edit, &QLineEdit::textEdited, this, [this] { ShowStatus(QString()); });
 }
 
 void TfrmAccounts::showEvent(QShowEvent* event) {
@@ -108,6 +149,7 @@ void TfrmAccounts::FormCreate(const QStringList& directories, int focusedIndex) 
 
 void TfrmAccounts::cbxSiteChange() {
     const QString url = TrimText(cbxSite->currentText());
+    ShowStatus(QString());
     FSignupURL.clear();
     edtUsername->clear();
     edtPassword->clear();
@@ -116,15 +158,15 @@ void TfrmAccounts::cbxSiteChange() {
         return;
     }
     if (url == FNoAccountDirectoryURL) {
-        edtUsername->setText(NoApplyText);
-        edtPassword->setText(NoApplyText);
+        edtUsername->setText(tr("No Apply"));
+        edtPassword->setText(tr("No Apply"));
         btnSave->setEnabled(false);
         return;
     }
     btnSave->setEnabled(true);
     FSignupURL = url;
     if (!FStore) {
-        ShowError(QStringLiteral("The directory database is not open."));
+        ShowError(tr("The directory database is not open."));
         return;
     }
     const TDirectoryRowResult result = FStore->DirectoryRow(url);
@@ -137,8 +179,8 @@ void TfrmAccounts::cbxSiteChange() {
         QString vaultError;
         edtPassword->setText(UnprotectPassword(result.Row.accpassword, &vaultError));
         if (!vaultError.isEmpty())
-            ShowError(QStringLiteral("The saved password for %1 cannot be read for this user "
-                                     "(%2). Please type it again and save it.")
+            ShowError(tr("The saved password for %1 cannot be read for this user (%2). Please "
+                         "type it again and save it.")
                           .arg(url, vaultError));
         FSignupURL = url + GetScriptFlag(result.Row.scrregflags, QStringLiteral("flgurlwebreg"));
     }
@@ -147,27 +189,46 @@ void TfrmAccounts::cbxSiteChange() {
 
 void TfrmAccounts::btnSaveClick() {
     if (!FStore) {
-        ShowError(QStringLiteral("The directory database is not open."));
+        ShowError(tr("The directory database is not open."));
+        ShowStatus(tr("Not saved."));
         return;
     }
+    // The row is found by the entry exactly as listed; the values are stored trimmed, and the
+    // window shows them as they are now stored.
+    const QString username = TrimText(edtUsername->text());
+    const QString password = TrimText(edtPassword->text());
     bool found = false;
     QString error;
-    // The row is found by the entry exactly as listed; the values are stored trimmed.
-    if (!FStore->UpdateAccount(cbxSite->currentText(), TrimText(edtUsername->text()),
-                               TrimText(edtPassword->text()), &found, &error))
+    if (!FStore->UpdateAccount(cbxSite->currentText(), username, password, &found, &error)) {
         ShowError(error);
+        ShowStatus(tr("Not saved."));
+        return;
+    }
+    if (!found) {
+        ShowStatus(tr("Not saved: this directory has no account entry."));
+        return;
+    }
+    edtUsername->setText(username);
+    edtPassword->setText(password);
+    ShowStatus(tr("Login saved."));
 }
 
 void TfrmAccounts::btnSignupClick() {
     if (FSignupURL.isEmpty())
         return;
     if (!OpenInDefaultBrowser(FSignupURL))
-        ShowError(QStringLiteral("Cannot open %1 in the web browser.").arg(FSignupURL));
+        ShowError(tr("Cannot open %1 in the web browser.").arg(FSignupURL));
 }
 
 void TfrmAccounts::btnCloseClick() {
     DelayWithMessages(0);
     accept();
+}
+
+void TfrmAccounts::ShowStatus(const QString& text) {
+    lblStatus->setText(text);
+    // Read out as the status's current text, not only its name.
+    lblStatus->setAccessibleDescription(text);
 }
 
 void TfrmAccounts::ShowError(const QString& text) {

@@ -31,6 +31,7 @@ public:
     QPushButton* btnSave;
     QPushButton* btnSignup;
     QPushButton* btnClose;
+    QLabel* lblStatus; // what the last "Save" did
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -41,6 +42,7 @@ private:
     void btnSaveClick();
     void btnSignupClick();
     void btnCloseClick();
+    void ShowStatus(const QString& text);
     void ShowError(const QString& text);
 
     TDirectoryStore* FStore;

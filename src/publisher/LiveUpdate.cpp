@@ -66,28 +66,33 @@ TLiveUpdate::TLiveUpdate(THttpClient& http, TUserMessages& messages, TLiveUpdate
       FStarter(starter ? std::move(starter) : TProcessStarter(StartDetachedProcess)) {}
 
 QString TLiveUpdate::NoUpdatesMessage() {
-    return QStringLiteral("There's no new updates for this application!");
+    return QCoreApplication::translate("TLiveUpdate",
+                                       "There's no new updates for this application!");
 }
 
 QString TLiveUpdate::UpdaterMissingMessage() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "TLiveUpdate",
         "The updater module is missing. Please reinstall again the current version!");
 }
 
 QString TLiveUpdate::UpdaterStartFailedMessage() {
-    return QStringLiteral(
-        "The updater module could not be started. Please reinstall again the current version!");
+    return QCoreApplication::translate("TLiveUpdate",
+                                       "The updater module could not be started. Please "
+                                       "reinstall again the current version!");
 }
 
 QString TLiveUpdate::OfferQuestion(const QString& version) {
-    return QStringLiteral("There is a new update: (version ") + version +
-           QStringLiteral(
-               ") available for your application!. Do you want download this update now?");
+    return QCoreApplication::translate("TLiveUpdate",
+                                       "There is a new update: (version %1) available for your "
+                                       "application!. Do you want download this update now?")
+        .arg(version);
 }
 
 QString TLiveUpdate::HandOverQuestion() {
-    return QStringLiteral("To update your software the application will close to\n\r"
-                          "replace some files. Do you want to update now?");
+    return QCoreApplication::translate("TLiveUpdate",
+                                       "To update your software the application will close to\n\r"
+                                       "replace some files. Do you want to update now?");
 }
 
 TUpdateOutcome TLiveUpdate::CheckForUpdate(bool silent) {

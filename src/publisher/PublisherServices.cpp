@@ -2,6 +2,7 @@
 
 #include "UserMessages.h"
 
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 
 TPublisherServices::TPublisherServices(TPublisherBrand brand, TLiveUpdateSettings update,
@@ -14,11 +15,13 @@ TPublisherServices::TPublisherServices(TPublisherBrand brand, TLiveUpdateSetting
 TPublisherServices::~TPublisherServices() = default;
 
 QString TPublisherServices::NoNewsMessage() {
-    return QStringLiteral("There's no news for this application!");
+    return QCoreApplication::translate("TPublisherServices",
+                                       "There's no news for this application!");
 }
 
 QString TPublisherServices::NoticeText(const QString& title) {
-    return QString::fromLatin1(NewsNoticeHeading) + QStringLiteral("\r\n") + title;
+    return QCoreApplication::translate("TPublisherServices", NewsNoticeHeading) +
+           QStringLiteral("\r\n") + title;
 }
 
 void TPublisherServices::StartupCheck() {

@@ -22,7 +22,8 @@ struct TPublisherCallbacks {
     TProcessStarter StartProcess;                            // empty: QProcess::startDetached
 };
 
-inline constexpr const char* NewsNoticeHeading = "You've Got A Message!";
+inline constexpr const char* NewsNoticeHeading =
+    QT_TRANSLATE_NOOP("TPublisherServices", "You've Got A Message!");
 
 // Each button runs one request at a time: while the news button's request and window run, a
 // second press starts nothing; the same for the update check. The start-up check holds both,

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Captions.h"
 #include "DefaultBrowser.h"
+#include "FAccounts.h"
 #include "FMain.h"
 #include "MessageBox.h"
 #include "SubmitEngine.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <memory>
 
@@ -146,6 +148,7 @@ private Q_SLOTS:
     void statusTextsReachAssistiveTools();
     void inputsAreLabelled();
     void onlyShownWindowsAreOffered();
+    void everyWindowTextIsInTheTranslationTemplate();
 
 private:
     std::unique_ptr<QTemporaryDir> FConfig;
@@ -616,6 +619,63 @@ void TestDesktop::onlyShownWindowsAreOffered() {
     QCOMPARE(application->indexOfChild(application->child(0)), 0);
     window.hide();
     QCOMPARE(application->childCount(), 0);
+}
+
+namespace {
+// The source texts of the translation template.
+QSet<QString> TemplateSources(const QString& path) {
+    QSet<QString> sources;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return sources;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            xml.name() == QLatin1String("source"))
+            // lupdate writes control characters as elements of their own; they are left out.
+            sources << xml.readElementText(QXmlStreamReader::SkipChildElements);
+    return sources;
+}
+
+// What a person reads of a window and its parts, or hears of them from a screen reader.
+QStringList ShownTexts(QWidget* window) {
+    QStringList texts;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        texts << w->accessibleName() << w->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().startsWith('<'))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(w))
+            texts << group->title();
+    }
+    for (QAction* action : window->findChildren<QAction*>())
+        texts << action->text();
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    return texts;
+}
+} // namespace
+
+void TestDesktop::everyWindowTextIsInTheTranslationTemplate() {
+    if (!QFileInfo::exists(QStringLiteral(INKRIDER_TRANSLATION_TEMPLATE)))
+        QSKIP("no translation template: the build found no lupdate (qt6-l10n-tools)");
+    const QSet<QString> sources = TemplateSources(QStringLiteral(INKRIDER_TRANSLATION_TEMPLATE));
+    QSet<QString> readable; // the captions as read, without their mnemonic marks
+    for (const QString& source : sources)
+        readable << PlainCaption(source);
+    TfrmMain window(FFolder.path());
+    TfrmAccounts accounts(nullptr, {QStringLiteral("http://one.example")}, 0, QString(), nullptr);
+    QStringList missing;
+    for (QWidget* shown : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&accounts)})
+        for (const QString& text : ShownTexts(shown))
+            if (!sources.contains(text) && !readable.contains(text))
+                missing << shown->objectName() + ": " + text;
+    // The product's name is a name, not a text to translate.
+    missing.removeAll(QStringLiteral("frmMain: Inkrider"));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
 }
 
 int main(int argc, char** argv) {

@@ -48,14 +48,14 @@ TfrmAbout::TfrmAbout(const TAboutTexts& texts, QWidget* parent) : QDialog(parent
     memAbout->setObjectName(QStringLiteral("memAbout"));
     memAbout->setReadOnly(true);
     memAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memAbout->setAccessibleName(QStringLiteral("About"));
+    memAbout->setAccessibleName(tr("About"));
     auto* memoLayout = new QVBoxLayout(frmMemo);
     memoLayout->setContentsMargins(0, 0, 0, 0);
     memoLayout->addWidget(memAbout);
 
-    editAbout = new QPushButton(QStringLiteral("Ok"), this);
+    editAbout = new QPushButton(tr("Ok"), this);
     editAbout->setObjectName(QStringLiteral("editAbout"));
-    editAbout->setAccessibleName(QStringLiteral("Ok"));
+    editAbout->setAccessibleName(tr("Ok"));
     editAbout->setGeometry(129, 171, 87, 21);
     editAbout->setDefault(true);
     connect(editAbout, &QPushButton::clicked, this, &TfrmAbout::editAboutClick);
@@ -64,11 +64,12 @@ TfrmAbout::TfrmAbout(const TAboutTexts& texts, QWidget* parent) : QDialog(parent
 }
 
 void TfrmAbout::FormCreate(const TAboutTexts& texts) {
-    setWindowTitle(QStringLiteral("About ") + texts.ApplicationName + QStringLiteral("..."));
+    // Arguments filled in one pass: a brand's text holding "%1" stays as it is.
+    setWindowTitle(tr("About %1...").arg(texts.ApplicationName));
     lblProductName->setText(texts.ApplicationName);
-    lblProductVersion->setText(QStringLiteral("Product Version: ") + texts.AppVersion);
-    lblCopyright1->setText(QStringLiteral("Copyright (c) ") + texts.CopyrightYears +
-                           QLatin1Char(' ') + texts.CopyrightCompany);
+    lblProductVersion->setText(tr("Product Version: %1").arg(texts.AppVersion));
+    lblCopyright1->setText(
+        tr("Copyright (c) %1 %2").arg(texts.CopyrightYears, texts.CopyrightCompany));
     memAbout->setPlainText(texts.AboutText);
     for (QLabel* label : {lblProductName, lblProductVersion, lblCopyright1}) {
         label->setAccessibleName(label->text());

@@ -21,7 +21,7 @@ TfrmNews::TfrmNews(const QStringList& newsList, TNewsClient& news, TSaveLastNews
     : QDialog(parent), FNewsList(newsList), FNews(news),
       FSaveLastNewsId(std::move(saveLastNewsId)) {
     setObjectName(QStringLiteral("frmNews"));
-    setWindowTitle(QStringLiteral("News"));
+    setWindowTitle(tr("News"));
     setSizeGripEnabled(true);
     resize(682, 411);
 
@@ -35,10 +35,9 @@ TfrmNews::TfrmNews(const QStringList& newsList, TNewsClient& news, TSaveLastNews
     topLayout->setContentsMargins(0, 0, 0, 0);
     lvwItems = new QTreeWidget(panTop);
     lvwItems->setObjectName(QStringLiteral("lvwItems"));
-    lvwItems->setAccessibleName(QStringLiteral("News"));
+    lvwItems->setAccessibleName(tr("News"));
     lvwItems->setColumnCount(3);
-    lvwItems->setHeaderLabels(
-        {QStringLiteral("News Title"), QStringLiteral("Published"), QString()});
+    lvwItems->setHeaderLabels({tr("News Title"), tr("Published"), QString()});
     lvwItems->setColumnHidden(colNewsId, true);
     lvwItems->setRootIsDecorated(false);
     lvwItems->setItemsExpandable(false);
@@ -68,7 +67,7 @@ TfrmNews::TfrmNews(const QStringList& newsList, TNewsClient& news, TSaveLastNews
 
     prfEditorNews = new TOfflineTextBrowser(splitter);
     prfEditorNews->setObjectName(QStringLiteral("prfEditorNews"));
-    prfEditorNews->setAccessibleName(QStringLiteral("News text"));
+    prfEditorNews->setAccessibleName(tr("News text"));
     prfEditorNews->setMinimumHeight(10);
     splitter->addWidget(panTop);
     splitter->addWidget(prfEditorNews);
@@ -78,9 +77,9 @@ TfrmNews::TfrmNews(const QStringList& newsList, TNewsClient& news, TSaveLastNews
     auto* panBottom = new QWidget(this);
     panBottom->setFixedHeight(41);
     auto* bottomLayout = new QHBoxLayout(panBottom);
-    btnExit = new QPushButton(QStringLiteral("Close"), panBottom);
+    btnExit = new QPushButton(tr("Close"), panBottom);
     btnExit->setObjectName(QStringLiteral("btnExit"));
-    btnExit->setAccessibleName(QStringLiteral("Close"));
+    btnExit->setAccessibleName(tr("Close"));
     btnExit->setFixedSize(97, 20);
     btnExit->setAutoDefault(false);
     connect(btnExit, &QPushButton::clicked, this, &TfrmNews::btnExitClick);

@@ -11,7 +11,7 @@ TNewsNotice::TNewsNotice(QWidget* parent) : QFrame(parent, Qt::ToolTip | Qt::Fra
     setPalette(QToolTip::palette());
     setAutoFillBackground(true);
     setFont(QToolTip::font());
-    setAccessibleName(QStringLiteral("News notice"));
+    setAccessibleName(tr("News notice"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     lblText = new QLabel(this);

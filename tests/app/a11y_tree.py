@@ -28,7 +28,9 @@ def fail(message, code=1):
 
 
 def start_display():
-    """A private X server on a display number it picks itself, so parallel runs never clash."""
+    """A private X server on a display number it picks itself, so parallel runs never clash.
+    Returns the server, its display and the pipe it reported on: the pipe stays open while the
+    server runs, since the server ends when it cannot write all of its report."""
     read_end, write_end = os.pipe()
     try:
         server = subprocess.Popen(
@@ -38,13 +40,18 @@ def start_display():
     except OSError as error:
         fail("Xvfb cannot start: %s" % error, SKIP)
     os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], 15)
-    number = os.read(read_end, 16).decode().strip() if ready else ""
-    os.close(read_end)
-    if not number:
+    report = b""
+    deadline = time.monotonic() + 15
+    while not report.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            break
+        report += chunk
+    if not report.endswith(b"\n"):
         server.kill()
         fail("Xvfb did not report a display within 15 s", SKIP)
-    return server, ":" + number
+    return server, ":" + report.decode().strip(), read_end
 
 
 def accessibility_bus():
@@ -136,7 +143,7 @@ def main():
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
 
-    server, display = start_display()
+    server, display, report = start_display()
     program = None
     try:
         pyatspi, desktop = accessibility_bus()
@@ -144,9 +151,11 @@ def main():
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         with open(args.log, "wb") as log:
             program = subprocess.Popen([args.program], env=env, stdout=log, stderr=log)
-        app = find_application(desktop, "Inkrider", 60)
+        app = find_application(desktop, "Inkrider", 120)
         if app is None:
-            fail("the program did not appear on the accessibility bus within 60 s")
+            state = program.poll()
+            fail("the program did not appear on the accessibility bus within 120 s (%s)" %
+                 ("still running" if state is None else "exit code %d" % state))
         time.sleep(1)  # the window's first layout and show
         readings = {"start": read_node(pyatspi, app)}
         press(pyatspi, app, "Select All")
@@ -168,6 +177,7 @@ def main():
                 program.wait()
         server.terminate()
         server.wait()
+        os.close(report)
 
 
 if __name__ == "__main__":

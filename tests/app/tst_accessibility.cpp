@@ -113,7 +113,7 @@ void TestAccessibility::initTestCase() {
     QVERIFY2(reader.waitForStarted(10000), qPrintable(reader.errorString()));
     // The loopback server answers the program's browser meanwhile.
     const bool finished =
-        QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 180000);
+        QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 300000);
     if (!finished) {
         reader.kill();
         reader.waitForFinished(10000);

@@ -50,6 +50,7 @@ TfrmMain::TfrmMain(const TInstallationFolders& folders, QWidget* parent)
     InstallAccessibility();
     BuildComponents();
     RestoreWindowState();
+    RestoreRunOptions();
     FormCreate();
 }
 
@@ -64,6 +65,7 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
     connect(FC.btnSubmit, &QPushButton::clicked, this, &TfrmMain::btnSubmitClick);
     connect(FC.btnStop, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
+    connect(FC.cbxPace, &QComboBox::currentIndexChanged, this, &TfrmMain::RunOptionsChange);
     connect(FC.btnEditAccounts, &QPushButton::clicked, this, &TfrmMain::btnEditAccountsClick);
     ConnectArticleHandlers();
     connect(FC.btnNews, &QToolButton::clicked, this, &TfrmMain::btnNewsClick);

@@ -105,6 +105,8 @@ public:
     void btnNewsClick();
     void btnSubmitClick();
     void btnStopClick();
+    // cbxPace and edtJobs changed: remembered for the next start, used from the next run.
+    void RunOptionsChange();
     void btnEditAccountsClick();
     // Change events of the eight article texts and of cbxCategory: the article is saved.
     void edtTitleChange();
@@ -124,6 +126,8 @@ public:
     TStepResult CreateSubmitQueue();
     // Appends one run log line in its kind's colour and keeps the newest line in view.
     void WriteLogLine(const QString& kind, const QString& line);
+    // cbxPace and edtJobs as the user left them last time.
+    void RestoreRunOptions();
 
     // Window geometry and splitter positions, from and to the user's settings
     // (FMainDesktop.cpp); restoring places the window inside the screen.

@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QStatusBar;
@@ -40,6 +41,9 @@ struct TMainComponents {
     // Tool bar.
     QPushButton* btnSubmit = nullptr;
     QPushButton* btnStop = nullptr;
+    // How the next run works: its pace and how many directories it works at once.
+    QLabel* lblPace = nullptr;
+    QComboBox* cbxPace = nullptr;
     QPushButton* btnMakeMoney = nullptr;
     QPushButton* btnAbout = nullptr;
     QToolButton* btnNews = nullptr;

@@ -6,6 +6,7 @@
 #include "Glyphs.h"
 #include "MessageBox.h"
 #include "OfflineTextBrowser.h"
+#include "RunOptions.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -182,6 +184,16 @@ QWidget* TfrmMain::BuildToolBar() {
         button->setMinimumWidth(96);
         layout->addWidget(button);
     }
+    layout->addSpacing(12);
+    FC.cbxPace = Named(new QComboBox(bar), "cbxPace", tr("Pace:"));
+    FC.cbxPace->addItem(tr("Paced"), int(TRunPace::Paced));
+    FC.cbxPace->addItem(tr("Fast"), int(TRunPace::Fast));
+    FC.cbxPace->setToolTip(tr("Paced: one step a second, as directories expect. Fast: each step "
+                              "as soon as its page has loaded."));
+    FC.lblPace = Named(new QLabel(tr("&Pace:"), bar), "lblPace");
+    FC.lblPace->setBuddy(FC.cbxPace);
+    layout->addWidget(FC.lblPace);
+    layout->addWidget(FC.cbxPace);
     layout->addStretch(1);
     FC.btnNews = PictureButton("btnNews", tr("Check News"), NewsGlyph(), bar);
     FC.btnUpdate = PictureButton("btnUpdate", tr("Check Updates"), UpdateGlyph(), bar);

@@ -4,17 +4,21 @@
 
 #include "DirectoryStore.h"
 #include "MessageBox.h"
+#include "RunSettings.h"
 #include "SequenceText.h"
 #include "SubmitEngine.h"
 #include "WebPage.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <cstdio>
 
 TStepResult TfrmMain::CreateSubmitQueue() {
     FPage = std::make_unique<TWebPage>(FC.wbBrowse);
@@ -60,9 +64,34 @@ void TfrmMain::RequestStop() {
         FStopBeforeEngine = true;
 }
 
+namespace {
+TRunOptions RunOptionsFromControls(const TMainComponents& c) {
+    TRunOptions options;
+    options.Pace = TRunPace(c.cbxPace->currentData().toInt());
+    return options;
+}
+} // namespace
+
+void TfrmMain::RestoreRunOptions() {
+    const TRunOptions options = LoadRunOptions(RunSettingsFile());
+    // Restoring is no change of the user's to write back.
+    const QSignalBlocker pace(FC.cbxPace);
+    FC.cbxPace->setCurrentIndex(FC.cbxPace->findData(int(options.Pace)));
+}
+
+void TfrmMain::RunOptionsChange() {
+    QString error;
+    // Only the next start's choice is at stake: the run itself takes the controls' values.
+    if (!SaveRunOptions(RunSettingsFile(), RunOptionsFromControls(FC), &error))
+        std::fprintf(stderr, "inkrider: %s\n", qPrintable(error));
+}
+
 void TfrmMain::btnSubmitClick() {
     if (!FEngine)
         return; // its start-up step failed and was reported
+    // A run in progress keeps the options it started with.
+    if (!FEngine->SubmitRunning())
+        FEngine->SetRunOptions(RunOptionsFromControls(FC));
     QStringList selected;
     for (int i = 0; i < FC.lbxDirectories->count(); ++i)
         if (FC.lbxDirectories->item(i)->isSelected())

@@ -96,9 +96,13 @@ public:
     // Stop: every call waiting for the page returns at once as not readable. A page that was
     // keeping a call waiting may be hung, so its renderer is discarded.
     virtual void Interrupt() = 0;
+    // A load of the shown page has started and not ended yet.
+    virtual bool Loading() const { return false; }
 
 Q_SIGNALS:
     void NavigationStarted(const QUrl& url);
+    // A load of the page ended: loaded, failed or stopped.
+    void LoadFinished();
     void ProgressChanged(int progress, int progressMax);
     void NewWindowBlocked(const QUrl& url);
     // The page raised a dialog and the bridge answered it (see TPageDialog).

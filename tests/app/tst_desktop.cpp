@@ -138,6 +138,7 @@ private Q_SLOTS:
     void restoredOrPlaced();
     void opensInsideTheScreen();
     void keepsGeometryAndSplittersForTheNextStart();
+    void keepsRunOptionsForTheNextStart();
     void restoresOnlyWhatStillFits_data();
     void restoresOnlyWhatStillFits();
     void keyboard_data();
@@ -377,6 +378,27 @@ void TestDesktop::keepsGeometryAndSplittersForTheNextStart() {
     QCOMPARE(window.geometry(), geometry);
     QCOMPARE(c.splDirectories->sizes(), directories);
     QCOMPARE(c.splLog->sizes(), log);
+}
+
+void TestDesktop::keepsRunOptionsForTheNextStart() {
+    {
+        TfrmMain window(FFolder.path());
+        const TMainComponents& c = window.Components();
+        QCOMPARE(c.cbxPace->currentText(), QStringLiteral("Paced"));
+        QCOMPARE(c.cbxPace->accessibleName(), QStringLiteral("Pace:"));
+        QCOMPARE(c.lblPace->buddy(), c.cbxPace);
+        c.cbxPace->setCurrentIndex(c.cbxPace->findText(QStringLiteral("Fast")));
+    }
+    {
+        TfrmMain window(FFolder.path());
+        QCOMPARE(window.Components().cbxPace->currentText(), QStringLiteral("Fast"));
+        QVERIFY(window.Engine());
+        QCOMPARE(window.Engine()->RunOptions().Pace, TRunPace::Paced); // taken at "Submit"
+    }
+    // A value written by hand that is not one of the choices leaves the default.
+    WriteFile(FConfig->filePath(QStringLiteral("inkrider/run.ini")), "[Run]\nPace=Fast\n");
+    TfrmMain window(FFolder.path());
+    QCOMPARE(window.Components().cbxPace->currentText(), QStringLiteral("Paced"));
 }
 
 // Each row: the window settings file as a previous session (or a person) left it, and whether

@@ -192,6 +192,10 @@ void TE2eCliTest::usageErrors_data() {
                                      << "--directory";
     QTest::newRow("directory without a value") << QStringList{"--directory"} << "demo"
                                                << "--directory";
+    QTest::newRow("unknown pace") << QStringList{"--pace", "quick"} << "demo"
+                                  << "--pace must be paced or fast";
+    QTest::newRow("pace in capitals") << QStringList{"--pace", "FAST"} << "demo"
+                                      << "--pace must be paced or fast";
     QTest::newRow("no directories") << QStringList{} << "empty"
                                     << "has no directories";
     QTest::newRow("no article") << QStringList{} << "article-less"

@@ -80,12 +80,24 @@ public:
     }
     QUrl CurrentUrl() const override { return QUrl(FCurrent); }
     void Interrupt() override { ++Interrupts; }
+    bool Loading() const override { return FLoading; }
     QString Current() const { return FCurrent; }
 
 private:
     void Show(const QString& address) {
         FCurrent = address;
         FShown.start();
+        // The load ends once events run, as a real page's would, after the call that began it.
+        FLoading = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, load = ++FLoads] {
+                if (load != FLoads)
+                    return;
+                FLoading = false;
+                emit LoadFinished();
+            },
+            Qt::QueuedConnection);
         if (OnShow)
             OnShow(address);
     }
@@ -96,4 +108,6 @@ private:
     }
     QString FCurrent;
     QElapsedTimer FShown;
+    bool FLoading = false;
+    quint64 FLoads = 0;
 };

@@ -66,6 +66,7 @@ public:
     QTemporaryDir Folder;
     TInstallationSettings Settings;
     TRunTimings Timings{5, 20, 400, 30};
+    TRunOptions Options;
     QString LockFolder; // empty: no run lock
     std::unique_ptr<TSubmitEngine> Engine;
     QStringList Log; // "KIND|line"
@@ -88,6 +89,7 @@ public:
         deps.LockFolder = LockFolder;
         deps.Settings = Settings;
         deps.Timings = Timings;
+        deps.Options = Options;
         deps.Now = [] { return FixedTime; };
         Engine = std::make_unique<TSubmitEngine>(deps);
         QObject::connect(Engine.get(), &TSubmitEngine::LogWritten,
@@ -182,6 +184,12 @@ public:
         return result;
     }
 
+    // Fast pace with ticks and waits that never come in a test: only the page's loads move it.
+    void FastOnLoadsOnly() {
+        Options.Pace = TRunPace::Fast;
+        Timings.SubmitMs = Timings.FastPollMs = Timings.LoginWaitMs = 600000;
+    }
+
     bool RunToEnd(const QStringList& urls, int timeoutMs = 5000) {
         Engine->StartRun(urls);
         return QTest::qWaitFor([this] { return Finished > 0; }, timeoutMs);
@@ -194,6 +202,7 @@ private slots:
     void quittingDuringLoginWaitEndsAtOnce();
     void sequence_data();
     void sequence();
+    void fastPollSeesPagesChangedWithoutLoad();
     void penNameListNotAnswered_data();
     void penNameListNotAnswered();
     void countersOverARun();
@@ -242,6 +251,7 @@ private slots:
 using TLines = QList<TLine>;
 Q_DECLARE_METATYPE(TSiteSpec)
 Q_DECLARE_METATYPE(TLines)
+Q_DECLARE_METATYPE(TRunPace)
 
 void TRunTest::quittingDuringLoginWaitEndsAtOnce() {
     // The real two-second wait after a login, and the application told to quit during it.
@@ -273,54 +283,64 @@ void TRunTest::sequence_data() {
     QTest::addColumn<TSiteSpec>("spec");
     QTest::addColumn<TLines>("lines");
     QTest::addColumn<QString>("outcome");
+    QTest::addColumn<TRunPace>("pace");
+    // Every case at both paces: the fast one changes only the waiting.
+    const auto row = [](const char* name, const TSiteSpec& spec, const TLines& lines,
+                        const QString& outcome) {
+        for (TRunPace pace : {TRunPace::Paced, TRunPace::Fast})
+            QTest::addRow("%s, %s", name, qPrintable(RunPaceName(pace)))
+                << spec << lines << outcome << pace;
+    };
     const TLine login{"NORMAL", "Login"}, logued{"NORMAL", "Logued successful"},
         preparing{"NORMAL", "Preparing submission"}, accepted{"OK", "Article submitted for review"};
     TSiteSpec spec;
-    QTest::newRow("accepted") << spec << TLines{login, logued, preparing, accepted} << "OK";
+    row("accepted", spec, TLines{login, logued, preparing, accepted}, "OK");
     spec = {};
     spec.LoginAnswer = "Invalid login";
-    QTest::newRow("login refused") << spec << TLines{login, {"BAD", "Error at login"}} << "BAD";
+    row("login refused", spec, TLines{login, {"BAD", "Error at login"}}, "BAD");
     spec.LoginAnswer = "Welcome back. Invalid login";
-    QTest::newRow("refusal wins at login")
-        << spec << TLines{login, {"BAD", "Error at login"}} << "BAD";
+    row("refusal wins at login", spec, TLines{login, {"BAD", "Error at login"}}, "BAD");
     spec = {};
     spec.SubmitAnswer = "Article refused";
-    QTest::newRow("article refused")
-        << spec << TLines{login, logued, preparing, {"BAD", "Error at submit"}} << "BAD";
+    row("article refused", spec, TLines{login, logued, preparing, {"BAD", "Error at submit"}},
+        "BAD");
     spec.SubmitAnswer = "Article refused; submitted for review";
-    QTest::newRow("acceptance wins") << spec << TLines{login, logued, preparing, accepted} << "OK";
+    row("acceptance wins", spec, TLines{login, logued, preparing, accepted}, "OK");
     spec = {};
     spec.Login = false;
-    QTest::newRow("no login page") << spec << TLines{preparing, accepted} << "OK";
+    row("no login page", spec, TLines{preparing, accepted}, "OK");
     spec = {};
     spec.HavePenName = true;
-    QTest::newRow("pen name listed") << spec << TLines{login, logued, preparing, accepted} << "OK";
+    row("pen name listed", spec, TLines{login, logued, preparing, accepted}, "OK");
     spec.PenInList = false;
-    QTest::newRow("pen name added") << spec
-                                    << TLines{login,
-                                              logued,
-                                              {"NORMAL", "Missing selected pen name (author name)"},
-                                              {"NORMAL", "Selected pen name added"},
-                                              preparing,
-                                              accepted}
-                                    << "OK";
+    row("pen name added", spec,
+        TLines{login,
+               logued,
+               {"NORMAL", "Missing selected pen name (author name)"},
+               {"NORMAL", "Selected pen name added"},
+               preparing,
+               accepted},
+        "OK");
     spec.PenAnswer = "Pen name taken";
     const TLines taken{login,
                        logued,
                        {"NORMAL", "Missing selected pen name (author name)"},
                        {"BAD", "This pen name is already used by other user"}};
-    QTest::newRow("pen name taken") << spec << taken << "BAD";
+    row("pen name taken", spec, taken, "BAD");
     spec.PenAnswer = "Pen name added? No: Pen name taken";
-    QTest::newRow("taken wins") << spec << taken << "BAD";
+    row("taken wins", spec, taken, "BAD");
 }
 
 void TRunTest::sequence() {
     QFETCH(TSiteSpec, spec);
     QFETCH(TLines, lines);
     QFETCH(QString, outcome);
+    QFETCH(TRunPace, pace);
     TRunHarness h;
     const QString url = "http://dir.test";
     h.AddSite(url, spec);
+    if (pace == TRunPace::Fast)
+        h.FastOnLoadsOnly();
     h.Create();
     QVERIFY(h.RunToEnd({url}));
     QCOMPARE(h.Log, h.ExpectedLines(lines, url));
@@ -339,6 +359,20 @@ void TRunTest::sequence() {
         QCOMPARE(fill[2].Kind, TPageAction::TKind::SubmitForm);
         QCOMPARE(fill[2].Name, QString("login"));
     }
+}
+
+void TRunTest::fastPollSeesPagesChangedWithoutLoad() {
+    // The answer shows up in the page some time after its load ended, as a script would
+    // write it; only the short poll can see it.
+    TRunHarness h;
+    const QString url = "http://dir.test";
+    h.AddSite(url);
+    h.Page.Screens[url + "/done"].ReadyAfterMs = 150;
+    h.FastOnLoadsOnly();
+    h.Timings.FastPollMs = 10;
+    h.Create();
+    QVERIFY(h.RunToEnd({url}));
+    QCOMPARE(h.Ended, QStringList{url + "=OK"});
 }
 
 void TRunTest::penNameListNotAnswered_data() {

@@ -25,6 +25,7 @@ namespace {
 struct TRunRequest {
     TInstallationFolders Folders;
     QStringList Directories; // empty: every listed directory
+    TRunOptions Options;
 };
 
 int Fail(int code, QString message) {
@@ -129,6 +130,7 @@ int RunDirectories(const TRunRequest& request) {
     deps.Folders = folders;
     deps.LockFolder = folders.Data;
     deps.Settings = LoadInstallationSettings(folders.Installation);
+    deps.Options = request.Options;
     TSubmitEngine engine(deps);
 
     QTextStream out(stdout);
@@ -171,6 +173,10 @@ const bool Registered = RegisterCliCommand({
          QStringLiteral("Submit to this directory of the list only; repeat for several. "
                         "Default: every listed directory."),
          QStringLiteral("URL")},
+        {QStringLiteral("pace"),
+         QStringLiteral("paced: a step each second and a 2-second wait after the login "
+                        "(default); fast: each step as soon as its page has loaded."),
+         QStringLiteral("PACE")},
     },
     {},
     [](const TCliInvocation& cli) {
@@ -181,7 +187,16 @@ const bool Registered = RegisterCliCommand({
         for (const QString& url : directories)
             if (url.trimmed().isEmpty())
                 return cli.UsageError(QStringLiteral("--directory needs a directory address"));
-        return RunDirectories({cli.Folders(), directories});
+        TRunOptions options;
+        if (cli.IsSet(QStringLiteral("pace"))) {
+            const QString pace = cli.Value(QStringLiteral("pace"));
+            const std::optional<TRunPace> parsed = ParseRunPace(pace);
+            if (!parsed)
+                return cli.UsageError(
+                    QStringLiteral("--pace must be paced or fast, not \"%1\"").arg(pace));
+            options.Pace = *parsed;
+        }
+        return RunDirectories({cli.Folders(), directories, options});
     },
     true,
 });

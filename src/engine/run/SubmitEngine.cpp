@@ -51,6 +51,7 @@ TSubmitEngine::TSubmitEngine(TSubmitEngineDeps deps, QObject* parent)
         connect(FPage, &TPage::ProgressChanged, this, [this](int progress, int progressMax) {
             emit GaugeChanged(GaugePercent(progress, progressMax));
         });
+        connect(FPage, &TPage::LoadFinished, this, &TSubmitEngine::PageLoaded);
         connect(FPage, &TPage::DialogAnswered, this, &TSubmitEngine::PageDialog);
         connect(FPage, &TPage::AuthenticationCancelled, this, [this](const QUrl& url) {
             WriteDialogLine(QStringLiteral("HTTP login asked for (cancelled): ") +
@@ -101,6 +102,13 @@ bool TSubmitEngine::SetTimings(const TRunTimings& timings) {
     FProcessSubmit.setInterval(timings.ProcessSubmitMs);
     FSubmit.setInterval(timings.SubmitMs);
     FCancel.setInterval(timings.CancelMs);
+    return true;
+}
+
+bool TSubmitEngine::SetRunOptions(const TRunOptions& options) {
+    if (FSubmitRunning)
+        return false;
+    FDeps.Options = options;
     return true;
 }
 
@@ -192,9 +200,10 @@ void TSubmitEngine::LoadSiteScript(const QString& url) {
         FailDirectory(url, UnsupportedAddressText(address));
         return;
     }
+    FLoadSeen = false;
     if (FPage)
         FPage->Navigate(*page);
-    FSubmit.start(FDeps.Timings.SubmitMs);
+    StartStepTimer();
     FCancel.start(FDeps.Timings.CancelMs);
     FStepDeadline = QDeadlineTimer(FDeps.Timings.CancelMs, Qt::PreciseTimer);
 }
@@ -277,7 +286,7 @@ void TSubmitEngine::StepStopPath() {
 
 void TSubmitEngine::GoToStep(int step) {
     FSubmitStep = step;
-    FSubmit.start(FDeps.Timings.SubmitMs);
+    StartStepTimer();
     FCancel.start(FDeps.Timings.CancelMs);
     FStepDeadline = QDeadlineTimer(FDeps.Timings.CancelMs, Qt::PreciseTimer);
 }
@@ -308,12 +317,19 @@ void TSubmitEngine::EndDirectory(const QString& outcome, const QString& kind,
     // after this touches the timers, the step or the site script.
     if (after == TPageAfter::Blank)
         BlankPageOnce();
+    HurryRunTimer();
 }
 
 void TSubmitEngine::LoginWait() {
     if (FStopRequested)
         return;
     QEventLoop loop;
+    if (Fast()) {
+        // The wait is for the page after the login: it ends once that page has loaded.
+        if (!FPage || !FPage->Loading())
+            return;
+        connect(FPage, &TPage::LoadFinished, &loop, &QEventLoop::quit);
+    }
     FLoginWait = &loop;
     QTimer::singleShot(FDeps.Timings.LoginWaitMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
@@ -362,14 +378,36 @@ void TSubmitEngine::tmrSubmitTimer() {
     if (!FOutcome.isEmpty())
         return; // the directory has its outcome: nothing more is read or done
     if (!FPage) {
-        FSubmit.start(FDeps.Timings.SubmitMs);
+        StartStepTimer();
         return;
     }
+    FLoadSeen = false;
     FInStepTick = true;
     const TFlow flow = StepTick();
     FInStepTick = false;
     if (flow == TFlow::Next)
+        StartStepTimer();
+}
+
+void TSubmitEngine::StartStepTimer() {
+    if (!Fast())
         FSubmit.start(FDeps.Timings.SubmitMs);
+    else
+        FSubmit.start(FLoadSeen ? 0 : FDeps.Timings.FastPollMs);
+}
+
+void TSubmitEngine::PageLoaded() {
+    if (!Fast())
+        return;
+    FLoadSeen = true;
+    // A step waiting for its tick takes it now; a tick in progress re-arms for at once.
+    if (FSubmit.isActive())
+        FSubmit.start(0);
+}
+
+void TSubmitEngine::HurryRunTimer() {
+    if (Fast() && FSubmitRunning && FProcessSubmit.isActive())
+        FProcessSubmit.start(0);
 }
 
 TSubmitEngine::TFlow TSubmitEngine::StepTick() {

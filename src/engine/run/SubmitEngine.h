@@ -16,6 +16,7 @@
 #include "InstallationSettings.h"
 #include "Page.h"
 #include "RunLock.h"
+#include "RunOptions.h"
 #include "SiteScript.h"
 
 #include <QDateTime>
@@ -34,6 +35,7 @@ struct TRunTimings {
     int SubmitMs = 1000;       // step timer
     int CancelMs = 30000;      // no step change for this long ends the directory
     int LoginWaitMs = 2000;    // after the login answer, before opening the submission page
+    int FastPollMs = 100;      // fast pace: the step timer, for pages that change without loading
 };
 
 struct TSubmitEngineDeps {
@@ -47,6 +49,7 @@ struct TSubmitEngineDeps {
     QString LockFolder;
     TInstallationSettings Settings;
     TRunTimings Timings;
+    TRunOptions Options;
     std::function<QDateTime()> Now; // log clock; the current local time when empty
 };
 
@@ -70,6 +73,9 @@ public:
     void RequestStop();
     // The run's waits, for a run started later (tests shorten them); false during a run.
     bool SetTimings(const TRunTimings& timings);
+    // The pace and the pages of a run started later; false during a run.
+    bool SetRunOptions(const TRunOptions& options);
+    const TRunOptions& RunOptions() const { return FDeps.Options; }
 
     // Operations of the run, public so the window and the tests can name them.
     void tmrProcessSubmitTimer();
@@ -127,6 +133,14 @@ private:
     void SetOutcome(const QString& outcome);
     // The 2-second wait after the login; Stop ends it at once.
     void LoginWait();
+    // Fast pace: a load of the page takes the step at once.
+    void PageLoaded();
+    bool Fast() const { return FDeps.Options.Pace == TRunPace::Fast; }
+    // Arms the step timer for the next tick: a tick later, or at once when the page has loaded
+    // since this tick read it (fast pace).
+    void StartStepTimer();
+    // Fast pace: the run timer looks for the next directory at once.
+    void HurryRunTimer();
     void PageDialog(TPageDialog kind, const QString& text);
     void WriteDialogLine(const QString& message);
     // The directory has its outcome, another directory started, or Stop (whose path it takes):
@@ -164,7 +178,8 @@ private:
     QDeadlineTimer FStepDeadline;
     bool FBlanking = false;
     bool FInStepTick = false;
-    QString FLowerMarkup; // this tick's markup, lower-cased for the marker tests
+    bool FLoadSeen = false; // fast pace: the page loaded since the current tick began
+    QString FLowerMarkup;   // this tick's markup, lower-cased for the marker tests
     QEventLoop* FLoginWait = nullptr;
     int FDialogLines = 0; // of the directory in progress
     std::unique_ptr<TRunLock> FRunLock;

@@ -12,6 +12,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <csignal>
+#include <utility>
 
 namespace {
 const QUrl BlankUrl(QStringLiteral("about:blank"));
@@ -85,13 +86,19 @@ void TWebPage::Attach(QWebEngineView* view) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             ++FGeneration;
             FRendererGone = false;
+            FLoading = true;
             Q_EMIT NavigationStarted(info.url());
+        } else {
+            FLoading = false;
+            Q_EMIT LoadFinished();
         }
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         ++FGeneration;
         FRendererGone = true;
         Q_EMIT RendererLost();
+        if (std::exchange(FLoading, false))
+            Q_EMIT LoadFinished();
     });
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {

@@ -33,6 +33,7 @@ public:
     TPageResult RunScript(const QString& script) override;
     QUrl CurrentUrl() const override;
     void Interrupt() override;
+    bool Loading() const override { return FLoading; }
 
     QWebEngineView* View() const;
     // Shows the blank page and tells whether the browser showed it: a browser that cannot start
@@ -68,6 +69,7 @@ private:
     quint64 FSnapshotToken = 0; // stamped on the document by the last snapshot
     quint64 FNextToken = 0;
     bool FRendererGone = false;
+    bool FLoading = false;
     int FScriptTimeoutMs = 5000;
     int FBlankPageTimeoutMs = 1000;
 };

@@ -1,0 +1,40 @@
+#include "RunSettings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+const QString Group = QStringLiteral("Run");
+const QString PaceKey = QStringLiteral("Pace");
+const QString JobsKey = QStringLiteral("Jobs");
+} // namespace
+
+QString RunSettingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/inkrider/run.ini");
+}
+
+TRunOptions LoadRunOptions(const QString& file) {
+    TRunOptions options;
+    QSettings settings(file, QSettings::IniFormat);
+    settings.beginGroup(Group);
+    if (const std::optional<TRunPace> pace = ParseRunPace(settings.value(PaceKey).toString()))
+        options.Pace = *pace;
+    if (const std::optional<int> jobs = ParseRunJobs(settings.value(JobsKey).toString()))
+        options.Jobs = *jobs;
+    return options;
+}
+
+bool SaveRunOptions(const QString& file, const TRunOptions& options, QString* error) {
+    QSettings settings(file, QSettings::IniFormat);
+    settings.beginGroup(Group);
+    settings.setValue(PaceKey, RunPaceName(options.Pace));
+    settings.setValue(JobsKey, options.Jobs);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot write the run settings to %1.").arg(file);
+    return false;
+}

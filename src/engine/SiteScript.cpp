@@ -5,6 +5,7 @@
 #include "PasswordVault.h"
 #include "TextHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -134,15 +135,17 @@ TSiteScriptLoad ReadSiteScript(const TDirectoryRow& row, const QString& penName,
         QStringList texts;
         for (const TScriptFault& fault : faults)
             texts << fault.Describe();
-        load.Error =
-            QStringLiteral("Malformed site script: %1").arg(texts.join(QStringLiteral("; ")));
+        load.Error = QCoreApplication::translate("TSiteScript", "Malformed site script: %1")
+                         .arg(texts.join(QStringLiteral("; ")));
         return load;
     }
 
     QString vaultError;
     s.accpassword = UnprotectPassword(TrimText(row.accpassword), &vaultError);
     if (!vaultError.isEmpty()) {
-        load.Error = QStringLiteral("The stored password cannot be read: %1").arg(vaultError);
+        load.Error =
+            QCoreApplication::translate("TSiteScript", "The stored password cannot be read: %1")
+                .arg(vaultError);
         return load;
     }
     s.PenName = penName;
@@ -177,13 +180,16 @@ TSiteScriptLoad ReadSiteScript(const TDirectoryRowResult& result, const QString&
                                const QString& categoryName, const QString& folder) {
     if (!result.Error.isEmpty()) {
         TSiteScriptLoad load;
-        load.Error = QStringLiteral("Cannot read the directory database: %1").arg(result.Error);
+        load.Error =
+            QCoreApplication::translate("TSiteScript", "Cannot read the directory database: %1")
+                .arg(result.Error);
         return load;
     }
     if (!result.Found) {
         // Never fall back on the previous directory's script: its login would go to this site.
         TSiteScriptLoad load;
-        load.Error = QStringLiteral("No site script for this directory");
+        load.Error =
+            QCoreApplication::translate("TSiteScript", "No site script for this directory");
         return load;
     }
     return ReadSiteScript(result.Row, penName, categoryName, folder);

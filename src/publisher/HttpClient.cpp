@@ -86,10 +86,10 @@ THttpResult THttpClient::Run(QNetworkReply* reply, QIODevice* target, qint64 max
         const QByteArray chunk = reply->readAll();
         received += chunk.size();
         if (maxBytes >= 0 && received > maxBytes) {
-            failure = QStringLiteral("The reply is larger than %1 bytes").arg(maxBytes);
+            failure = tr("The reply is larger than %1 bytes").arg(maxBytes);
         } else if (target) {
             if (target->write(chunk) != chunk.size())
-                failure = QStringLiteral("Cannot write the reply: %1").arg(target->errorString());
+                failure = tr("Cannot write the reply: %1").arg(target->errorString());
         } else {
             result.Body += chunk;
         }
@@ -116,7 +116,7 @@ THttpResult THttpClient::Run(QNetworkReply* reply, QIODevice* target, qint64 max
     result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.Aborted = pending.Aborted;
     if (pending.Aborted)
-        result.Error = QStringLiteral("The request was cancelled");
+        result.Error = tr("The request was cancelled");
     else if (!failure.isEmpty())
         result.Error = failure;
     else if (reply->error() != QNetworkReply::NoError)

@@ -4,6 +4,8 @@
 #include "TextHelpers.h"
 #include "Windows1252.h"
 
+#include <QCoreApplication>
+
 namespace {
 const QString SuccessMarker = QString(Separator::Macron) + QStringLiteral("OK");
 }
@@ -49,16 +51,21 @@ bool IsNewsSuccess(const QString& reply) {
 
 QString NewsErrorMessage(const QString& reply, bool detailsRequest) {
     if (reply.isEmpty())
-        return QStringLiteral("There is a trouble accessing the news site. Contact your provider.");
+        return QCoreApplication::translate(
+            "TNewsClient", "There is a trouble accessing the news site. Contact your provider.");
     if (reply == QLatin1String("CONNECTIONFAIL"))
-        return QStringLiteral("There is a trouble in the settings file on the news site.");
+        return QCoreApplication::translate(
+            "TNewsClient", "There is a trouble in the settings file on the news site.");
     if (reply == QLatin1String("INVALIDUSER"))
-        return QStringLiteral("There is a trouble with the Publisher Id. Contact your provider.");
+        return QCoreApplication::translate(
+            "TNewsClient", "There is a trouble with the Publisher Id. Contact your provider.");
     if (reply == QLatin1String("INVALIDPRODUCT"))
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "TNewsClient",
             "There is a trouble with the product validation. Contact your provider.");
     if (detailsRequest && reply == QLatin1String("INVALIDNEWS"))
-        return QStringLiteral("There is a trouble with this news. Contact your provider.");
+        return QCoreApplication::translate(
+            "TNewsClient", "There is a trouble with this news. Contact your provider.");
     return {};
 }
 

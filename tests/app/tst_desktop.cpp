@@ -3,9 +3,18 @@
 #include "Accessibility.h"
 #include "Captions.h"
 #include "DefaultBrowser.h"
+#include "FAbout.h"
 #include "FAccounts.h"
 #include "FMain.h"
+#include "FNews.h"
+#include "HttpClient.h"
+#include "LiveUpdate.h"
 #include "MessageBox.h"
+#include "NewsClient.h"
+#include "NewsNotice.h"
+#include "NewsProtocol.h"
+#include "PublisherServices.h"
+#include "SequenceText.h"
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
 #include "WindowFixture.h"
@@ -21,6 +30,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -29,9 +39,11 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWindow>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -150,6 +162,8 @@ private Q_SLOTS:
     void inputsAreLabelled();
     void onlyShownWindowsAreOffered();
     void everyWindowTextIsInTheTranslationTemplate();
+    void messageTextIsInTheTranslationTemplate_data();
+    void messageTextIsInTheTranslationTemplate();
 
 private:
     std::unique_ptr<QTemporaryDir> FConfig;
@@ -645,8 +659,8 @@ void TestDesktop::onlyShownWindowsAreOffered() {
 
 namespace {
 // The source texts of the translation template.
-QSet<QString> TemplateSources(const QString& path) {
-    QSet<QString> sources;
+QStringList TemplateSources(const QString& path) {
+    QStringList sources;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return sources;
@@ -659,9 +673,42 @@ QSet<QString> TemplateSources(const QString& path) {
     return sources;
 }
 
+// Whether a text as shown comes from one of the template's sources: the same text, the caption
+// without its mnemonic mark, or the source with its arguments (%1, %n) filled in.
+class TTranslationTemplate {
+public:
+    explicit TTranslationTemplate(const QString& path) {
+        for (const QString& source : TemplateSources(path)) {
+            FTexts << source << PlainCaption(source);
+            static const QRegularExpression Argument(QStringLiteral("%(?:[1-9]|L?n)"));
+            static const QRegularExpression Letter(QStringLiteral("\\p{L}"));
+            // A source of arguments alone ("%1") would hold any text: it holds none here.
+            if (!source.contains(Argument) || !QString(source).remove(Argument).contains(Letter))
+                continue;
+            QStringList pieces = source.split(Argument);
+            for (QString& piece : pieces)
+                piece = QRegularExpression::escape(piece);
+            const QString pattern = pieces.join(QStringLiteral(".*"));
+            FPatterns << QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                            QRegularExpression::DotMatchesEverythingOption);
+        }
+    }
+    bool Holds(QString shown) const {
+        shown.remove(QLatin1Char('\r')); // a control character the template leaves out
+        if (FTexts.contains(shown))
+            return true;
+        return std::any_of(FPatterns.begin(), FPatterns.end(),
+                           [&](const QRegularExpression& p) { return p.match(shown).hasMatch(); });
+    }
+
+private:
+    QSet<QString> FTexts;
+    QList<QRegularExpression> FPatterns;
+};
+
 // What a person reads of a window and its parts, or hears of them from a screen reader.
 QStringList ShownTexts(QWidget* window) {
-    QStringList texts;
+    QStringList texts{window->windowTitle()};
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* w : widgets) {
@@ -672,6 +719,9 @@ QStringList ShownTexts(QWidget* window) {
             texts << button->text();
         if (auto* group = qobject_cast<QGroupBox*>(w))
             texts << group->title();
+        if (auto* tree = qobject_cast<QTreeWidget*>(w))
+            for (int column = 0; column < tree->columnCount(); ++column)
+                texts << tree->headerItem()->text(column);
     }
     for (QAction* action : window->findChildren<QAction*>())
         texts << action->text();
@@ -684,20 +734,52 @@ QStringList ShownTexts(QWidget* window) {
 void TestDesktop::everyWindowTextIsInTheTranslationTemplate() {
     if (!QFileInfo::exists(QStringLiteral(INKRIDER_TRANSLATION_TEMPLATE)))
         QSKIP("no translation template: the build found no lupdate (qt6-l10n-tools)");
-    const QSet<QString> sources = TemplateSources(QStringLiteral(INKRIDER_TRANSLATION_TEMPLATE));
-    QSet<QString> readable; // the captions as read, without their mnemonic marks
-    for (const QString& source : sources)
-        readable << PlainCaption(source);
+    const TTranslationTemplate translations(QStringLiteral(INKRIDER_TRANSLATION_TEMPLATE));
+    // The product's name is a name, not a text to translate; here it is also the brand's.
+    const QString product = QStringLiteral("Inkrider");
     TfrmMain window(FFolder.path());
     TfrmAccounts accounts(nullptr, {QStringLiteral("http://one.example")}, 0, QString(), nullptr);
+    TfrmAbout about({product, QStringLiteral("2.01"), QStringLiteral("2009"),
+                     QStringLiteral("Example Ltd"), QStringLiteral("About text")});
+    THttpClient http;
+    TMessageBox messages(nullptr);
+    TNewsClient client(http, messages, TPublisherBrand{});
+    TfrmNews news({}, client, {});
+    TNewsNotice notice;
     QStringList missing;
-    for (QWidget* shown : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&accounts)})
+    for (QWidget* shown :
+         std::initializer_list<QWidget*>{&window, &accounts, &about, &news, &notice})
         for (const QString& text : ShownTexts(shown))
-            if (!sources.contains(text) && !readable.contains(text))
-                missing << shown->objectName() + ": " + text;
-    // The product's name is a name, not a text to translate.
-    missing.removeAll(QStringLiteral("frmMain: Inkrider"));
+            if (text != product && !translations.Holds(text))
+                missing << shown->metaObject()->className() + QStringLiteral(": ") + text;
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
+}
+
+void TestDesktop::messageTextIsInTheTranslationTemplate_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no news") << TPublisherServices::NoNewsMessage();
+    QTest::newRow("news notice") << TPublisherServices::NoticeText(QString()).trimmed();
+    for (const char* reply : {"", "CONNECTIONFAIL", "INVALIDUSER", "INVALIDPRODUCT"})
+        QTest::addRow("news reply '%s'", reply)
+            << NewsErrorMessage(QString::fromLatin1(reply), false);
+    QTest::newRow("news item refused") << NewsErrorMessage(QStringLiteral("INVALIDNEWS"), true);
+    QTest::newRow("no update") << TLiveUpdate::NoUpdatesMessage();
+    QTest::newRow("updater missing") << TLiveUpdate::UpdaterMissingMessage();
+    QTest::newRow("updater not started") << TLiveUpdate::UpdaterStartFailedMessage();
+    QTest::newRow("update offer") << TLiveUpdate::OfferQuestion(QStringLiteral("2.02"));
+    QTest::newRow("update hand-over") << TLiveUpdate::HandOverQuestion();
+    QTest::newRow("pending counter") << PendingText(3);
+    QTest::newRow("refused address") << UnsupportedAddressText(QStringLiteral("ftp://x"));
+}
+
+// Texts the windows show in message boxes, the status bar and the log, made by the services.
+void TestDesktop::messageTextIsInTheTranslationTemplate() {
+    if (!QFileInfo::exists(QStringLiteral(INKRIDER_TRANSLATION_TEMPLATE)))
+        QSKIP("no translation template: the build found no lupdate (qt6-l10n-tools)");
+    QFETCH(QString, text);
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(TTranslationTemplate(QStringLiteral(INKRIDER_TRANSLATION_TEMPLATE)).Holds(text),
+             qPrintable(text));
 }
 
 int main(int argc, char** argv) {

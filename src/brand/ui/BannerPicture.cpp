@@ -1,9 +1,17 @@
 #include "BannerPicture.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
+
+namespace {
+QString BannerError() {
+    return QCoreApplication::translate("TBannerPicture",
+                                       "Cannot load the banner picture \"%1\". %2");
+}
+} // namespace
 
 TBannerShown ShowBannerPicture(const TBrandWindowChanges& changes, QWidget* panBanner,
                                QLabel* imgBanner, QLabel* gifBanner) {
@@ -31,8 +39,7 @@ TBannerShown ShowBannerPicture(const TBannerPicture& picture, QWidget* panBanner
     if (picture.Animated) {
         auto* movie = new QMovie(picture.Path, picture.Format, gifBanner);
         if (!movie->isValid() || !movie->jumpToFrame(0)) {
-            shown.Error = QStringLiteral("Cannot load the banner picture \"%1\". %2")
-                              .arg(picture.Path, movie->lastErrorString());
+            shown.Error = BannerError().arg(picture.Path, movie->lastErrorString());
             delete movie;
             panBanner->setVisible(false);
             return shown;
@@ -50,8 +57,7 @@ TBannerShown ShowBannerPicture(const TBannerPicture& picture, QWidget* panBanner
         QImageReader reader(picture.Path, picture.Format);
         const QImage image = reader.read();
         if (image.isNull()) {
-            shown.Error = QStringLiteral("Cannot load the banner picture \"%1\". %2")
-                              .arg(picture.Path, reader.errorString());
+            shown.Error = BannerError().arg(picture.Path, reader.errorString());
             panBanner->setVisible(false);
             return shown;
         }

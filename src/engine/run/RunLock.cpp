@@ -2,6 +2,7 @@
 
 #include "ExeFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 TRunLock::TRunLock(const QString& folder) : FFolder(folder), FFile(InFolder(folder, FileName())) {
@@ -19,18 +20,20 @@ QString TRunLock::Acquire() {
         qint64 pid = 0;
         QString host, program;
         if (FFile.getLockInfo(&pid, &host, &program))
-            return QStringLiteral("Another run is using this installation (%1, process %2). Wait "
-                                  "until it has ended.")
+            return QCoreApplication::translate("TRunLock",
+                                               "Another run is using this installation (%1, "
+                                               "process %2). Wait until it has ended.")
                 .arg(program.isEmpty() ? QStringLiteral("Inkrider") : program)
                 .arg(pid);
-        return QStringLiteral("Another run is using this installation. Wait until it has ended.");
+        return QCoreApplication::translate(
+            "TRunLock", "Another run is using this installation. Wait until it has ended.");
     }
     case QLockFile::PermissionError:
     case QLockFile::UnknownError:
     case QLockFile::NoError:
         break;
     }
-    return QStringLiteral("Cannot write the run's lock file in %1.")
+    return QCoreApplication::translate("TRunLock", "Cannot write the run's lock file in %1.")
         .arg(QDir::toNativeSeparators(FFolder));
 }
 

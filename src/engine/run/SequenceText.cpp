@@ -2,6 +2,7 @@
 
 #include "TextHelpers.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 QString LogTimeFormat(const QLocale& locale) {
@@ -53,7 +54,7 @@ QColor LogKindColor(const QString& kind) {
 }
 
 QString PendingText(qsizetype count) {
-    return QString::number(count) + QLatin1String(" pending item(s)");
+    return QCoreApplication::translate("TSubmitEngine", "%n pending item(s)", nullptr, int(count));
 }
 
 QString ExtractBetween(const QString& text, const QString& startMarker, const QString& endMarker) {
@@ -119,7 +120,8 @@ std::optional<QUrl> DirectoryPageUrl(const QString& address) {
 }
 
 QString UnsupportedAddressText(const QString& address) {
-    return QStringLiteral("Not an http or https address: \"%1\"").arg(address);
+    return QCoreApplication::translate("TSubmitEngine", "Not an http or https address: \"%1\"")
+        .arg(address);
 }
 
 QString DialogLineText(const QString& text) {

@@ -18,13 +18,13 @@ const QString OutcomeStopped = QStringLiteral("Stopped");
 QString DialogMessage(TPageDialog kind, const QString& text) {
     switch (kind) {
     case TPageDialog::Alert:
-        return QStringLiteral("Page alert (dismissed): ") + DialogLineText(text);
+        return TSubmitEngine::tr("Page alert (dismissed): ") + DialogLineText(text);
     case TPageDialog::Confirm:
-        return QStringLiteral("Page question (accepted): ") + DialogLineText(text);
+        return TSubmitEngine::tr("Page question (accepted): ") + DialogLineText(text);
     case TPageDialog::Prompt:
-        return QStringLiteral("Page prompt (cancelled): ") + DialogLineText(text);
+        return TSubmitEngine::tr("Page prompt (cancelled): ") + DialogLineText(text);
     case TPageDialog::LeavePage:
-        return QStringLiteral("Leave-page question (left the page): ") + DialogLineText(text);
+        return TSubmitEngine::tr("Leave-page question (left the page): ") + DialogLineText(text);
     }
     return DialogLineText(text);
 }
@@ -54,8 +54,7 @@ TSubmitEngine::TSubmitEngine(TSubmitEngineDeps deps, QObject* parent)
         connect(FPage, &TPage::LoadFinished, this, &TSubmitEngine::PageLoaded);
         connect(FPage, &TPage::DialogAnswered, this, &TSubmitEngine::PageDialog);
         connect(FPage, &TPage::AuthenticationCancelled, this, [this](const QUrl& url) {
-            WriteDialogLine(QStringLiteral("HTTP login asked for (cancelled): ") +
-                            url.toDisplayString());
+            WriteDialogLine(tr("HTTP login asked for (cancelled): ") + url.toDisplayString());
         });
     }
     if (!FDeps.LockFolder.isEmpty())
@@ -139,10 +138,10 @@ void TSubmitEngine::tmrProcessSubmitTimer() {
         emit QueueTextChanged(QString());
         const bool stopped = FStopRequested;
         if (stopped) {
-            emit StatusTextChanged(QStringLiteral("Process aborted by user"));
-            WriteLog(KindNormal, QStringLiteral("Process aborted by user"), FSiteScript.accurl);
+            emit StatusTextChanged(tr("Process aborted by user"));
+            WriteLog(KindNormal, tr("Process aborted by user"), FSiteScript.accurl);
         } else {
-            emit StatusTextChanged(QStringLiteral("Process Completed"));
+            emit StatusTextChanged(tr("Process Completed"));
         }
         if (FRunLock)
             FRunLock->Release();
@@ -182,7 +181,7 @@ void TSubmitEngine::LoadSiteScript(const QString& url) {
     ++FGeneration;
     FDialogLines = 0;
     if (!FDeps.DirectoryRow) {
-        FailDirectory(url, QStringLiteral("No directory database"));
+        FailDirectory(url, tr("No directory database"));
         return;
     }
     const TArticleFields article = FDeps.Article ? FDeps.Article() : TArticleFields{};
@@ -231,7 +230,7 @@ void TSubmitEngine::tmrCancelTimer() {
         return;
     // Final: a step inside a page call leaves when it returns. The page stays until the next
     // directory replaces it.
-    EndDirectory(QStringLiteral("TimeOut"), KindBad, QStringLiteral("Timeout"), TPageAfter::Keep);
+    EndDirectory(QStringLiteral("TimeOut"), KindBad, tr("Timeout"), TPageAfter::Keep);
 }
 
 void TSubmitEngine::WriteLog(const QString& kind, const QString& message, const QString& place) {
@@ -349,7 +348,7 @@ void TSubmitEngine::WriteDialogLine(const QString& message) {
     if (FDialogLines <= DialogLinesPerDirectory)
         WriteLog(KindNormal, message, FSiteScript.accurl);
     else if (FDialogLines == DialogLinesPerDirectory + 1)
-        WriteLog(KindNormal, QStringLiteral("Further page dialogs answered without a line"),
+        WriteLog(KindNormal, tr("Further page dialogs answered without a line"),
                  FSiteScript.accurl);
 }
 
@@ -439,7 +438,7 @@ TSubmitEngine::TFlow TSubmitEngine::Step1(quint64 generation) {
     const TSiteScript& s = FSiteScript;
     if (!ShowsMarker(FLowerMarkup, s.flgstartweblog) || !ShowsMarker(FLowerMarkup, s.flgendweblog))
         return TFlow::Next;
-    WriteLog(KindNormal, QStringLiteral("Login"), s.accurl);
+    WriteLog(KindNormal, tr("Login"), s.accurl);
     FCancel.stop();
     const TPageResult result =
         SendLoginForm(*FPage, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog,
@@ -454,12 +453,12 @@ TSubmitEngine::TFlow TSubmitEngine::Step1(quint64 generation) {
 
 TSubmitEngine::TFlow TSubmitEngine::Step2(quint64 generation, const QString& markup) {
     if (ShowsMarker(FLowerMarkup, FSiteScript.flgbadweblog)) {
-        EndDirectory(KindBad, KindBad, QStringLiteral("Error at login"), TPageAfter::Blank);
+        EndDirectory(KindBad, KindBad, tr("Error at login"), TPageAfter::Blank);
         return TFlow::Left;
     }
     if (!ShowsMarker(FLowerMarkup, FSiteScript.flgokweblog))
         return TFlow::Next;
-    WriteLog(KindNormal, QStringLiteral("Logued successful"), FSiteScript.accurl);
+    WriteLog(KindNormal, tr("Logued successful"), FSiteScript.accurl);
     LoginWait();
     // The time-out can fall into the wait; whatever started meanwhile (a new directory, a new
     // run) is left alone: the generation tells.
@@ -501,8 +500,7 @@ TSubmitEngine::TFlow TSubmitEngine::Step3(quint64 generation) {
         if (!pen.Page.Ok)
             return StepError(generation);
         if (!pen.Selected) {
-            WriteLog(KindNormal, QStringLiteral("Missing selected pen name (author name)"),
-                     s.accurl);
+            WriteLog(KindNormal, tr("Missing selected pen name (author name)"), s.accurl);
             FCancel.stop();
             if (!OpenPage(PenNameAddress(s.accurl, s.flgaddpenurlwebsubm, s.PenName)))
                 return TFlow::Left;
@@ -510,7 +508,7 @@ TSubmitEngine::TFlow TSubmitEngine::Step3(quint64 generation) {
             return TFlow::Left;
         }
     }
-    WriteLog(KindNormal, QStringLiteral("Preparing submission"), s.accurl);
+    WriteLog(KindNormal, tr("Preparing submission"), s.accurl);
     FCancel.stop();
     const TArticleFields article = FDeps.Article ? FDeps.Article() : TArticleFields{};
     // The member area's page sends itself through its own script, after the fill.
@@ -535,14 +533,13 @@ TSubmitEngine::TFlow TSubmitEngine::Step3(quint64 generation) {
 TSubmitEngine::TFlow TSubmitEngine::Step4() {
     const TSiteScript& s = FSiteScript;
     if (ShowsMarker(FLowerMarkup, s.flgaddpenalreadyusedwebsubm)) {
-        EndDirectory(KindBad, KindBad,
-                     QStringLiteral("This pen name is already used by other user"),
+        EndDirectory(KindBad, KindBad, tr("This pen name is already used by other user"),
                      TPageAfter::Blank);
         return TFlow::Left;
     }
     if (!ShowsMarker(FLowerMarkup, s.flgaddpenokwebsubm))
         return TFlow::Next;
-    WriteLog(KindNormal, QStringLiteral("Selected pen name added"), s.accurl);
+    WriteLog(KindNormal, tr("Selected pen name added"), s.accurl);
     FCancel.stop();
     if (!OpenPage(s.accurl + s.flgurlwebsubm))
         return TFlow::Left;
@@ -552,12 +549,11 @@ TSubmitEngine::TFlow TSubmitEngine::Step4() {
 
 TSubmitEngine::TFlow TSubmitEngine::Step5() {
     if (ShowsMarker(FLowerMarkup, FSiteScript.flgartsentokwebsubm)) {
-        EndDirectory(KindOk, KindOk, QStringLiteral("Article submitted for review"),
-                     TPageAfter::Blank);
+        EndDirectory(KindOk, KindOk, tr("Article submitted for review"), TPageAfter::Blank);
         return TFlow::Left;
     }
     if (ShowsMarker(FLowerMarkup, FSiteScript.flgartsentbadwebsubm)) {
-        EndDirectory(KindBad, KindBad, QStringLiteral("Error at submit"), TPageAfter::Blank);
+        EndDirectory(KindBad, KindBad, tr("Error at submit"), TPageAfter::Blank);
         return TFlow::Left;
     }
     return TFlow::Next;

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,11 +27,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWebEngineView>
 #include <type_traits>
 
 namespace {
@@ -199,8 +202,11 @@ TStepResult TfrmMain::ApplyBrand(const TWindowBrand& brand) {
     FBannerClickURL = brand.BannerClickURL;
     const Qt::CursorShape cursor =
         FBannerClickURL.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor;
-    FC.imgBanner->setCursor(cursor);
-    FC.gifBanner->setCursor(cursor);
+    // A banner that leads somewhere is reached by the keyboard too: Tab, then Enter or Space.
+    for (QLabel* banner : {FC.imgBanner, FC.gifBanner}) {
+        banner->setCursor(cursor);
+        banner->setFocusPolicy(FBannerClickURL.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    }
     const TStepResult banner = LoadBanner(brand);
 
     FC.panLinks->setVisible(brand.LinkPanelVisible);
@@ -423,12 +429,31 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FC.panBanner && event->type() == QEvent::Resize)
         CenterBanner();
-    else if (event->type() == QEvent::MouseButtonRelease &&
-             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    else if (watched == FC.wbBrowse && event->type() == QEvent::ChildPolished) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->setFocusPolicy(Qt::NoFocus);
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == FC.imgBanner)
             imgBannerClick();
         else if (watched == FC.gifBanner)
             gifBannerClick();
+    } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+               (watched == FC.imgBanner || watched == FC.gifBanner)) {
+        // The panel around the picture shows the focus (the picture fills its own label); a
+        // style sheet reads a changed property only when applied anew.
+        FC.panBanner->setProperty("bannerFocus", event->type() == QEvent::FocusIn);
+        FC.panBanner->style()->unpolish(FC.panBanner);
+        FC.panBanner->style()->polish(FC.panBanner);
+        FC.panBanner->update();
+    } else if (event->type() == QEvent::KeyPress &&
+               (watched == FC.imgBanner || watched == FC.gifBanner)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+            key->key() == Qt::Key_Space) {
+            watched == FC.imgBanner ? imgBannerClick() : gifBannerClick();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -140,6 +140,8 @@ QWidget* TfrmMain::BuildMainPage() {
     FC.scbMain = Named(new QScrollArea(FC.stsMain), "scbMain");
     FC.scbMain->setWidgetResizable(true);
     FC.scbMain->setFrameShape(QFrame::NoFrame);
+    // It scrolls to whatever Tab reaches; a stop of its own would show nothing.
+    FC.scbMain->setFocusPolicy(Qt::NoFocus);
     FC.panMain = Named(new QWidget(FC.scbMain), "panMain");
     FC.panMain->setAttribute(Qt::WA_StyledBackground);
     page->addWidget(FC.scbMain);
@@ -400,6 +402,8 @@ void TfrmMain::BuildBrowser() {
     FC.wbBrowse = Named(new QWebEngineView(this), "wbBrowse");
     FC.wbBrowse->setGeometry(-1044, 0, 1024, 683);
     FC.wbBrowse->setFocusPolicy(Qt::NoFocus);
+    // Its rendering child takes focus on its own; Tab must never lead into the hidden page.
+    FC.wbBrowse->installEventFilter(this);
     FC.wbBrowse->lower();
 }
 

@@ -156,6 +156,7 @@ private Q_SLOTS:
     void keyboard_data();
     void keyboard();
     void logShowsItsFocus();
+    void everyControlIsReachedByTab();
     void accountsWindowHasTheMainWindowsFont_data();
     void accountsWindowHasTheMainWindowsFont();
     void statusTextsReachAssistiveTools();
@@ -571,6 +572,62 @@ void TestDesktop::logShowsItsFocus() {
     QRgb frameFocused = focused.pixel(focused.width() / 2, 0);
     QRgb frameUnfocused = unfocused.pixel(unfocused.width() / 2, 0);
     QVERIFY(frameFocused != frameUnfocused);
+}
+
+// Whatever the mouse can use on the main page the keyboard reaches too, a banner that opens an
+// address included, and Enter or Space on it does what a click does.
+void TestDesktop::everyControlIsReachedByTab() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    QImage picture(60, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString banner = FFolder.filePath(QStringLiteral("banner.png"));
+    QVERIFY(picture.save(banner));
+    TWindowBrand brand;
+    brand.BannerPicturePath = banner;
+    brand.BannerPictureFormat = "png";
+    brand.BannerClickURL = QStringLiteral("https://sponsor.example/");
+    QVERIFY(window.ApplyBrand(brand).Ok);
+    ShowAndSettle(window);
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(window.isActiveWindow());
+
+    QList<QWidget*> controls;
+    for (QWidget* w : c.stsMain->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || !w->isEnabled())
+            continue;
+        const auto* label = qobject_cast<QLabel*>(w);
+        const bool clickable = label && (label->text().contains(QLatin1String("href")) ||
+                                         label->cursor().shape() == Qt::PointingHandCursor);
+        if (clickable || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+            qobject_cast<QComboBox*>(w) || qobject_cast<QListWidget*>(w))
+            controls << w;
+    }
+    QVERIFY(controls.contains(c.imgBanner));
+
+    c.edtTitle->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), c.edtTitle);
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 3 * controls.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+        if (QApplication::focusWidget() == c.edtTitle)
+            break;
+    }
+    QStringList missing;
+    for (QWidget* control : controls)
+        if (!reached.contains(control))
+            missing << control->objectName();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+
+    const QImage unfocused = c.panBanner->grab().toImage();
+    c.imgBanner->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), c.imgBanner);
+    QVERIFY(c.panBanner->grab().toImage() != unfocused);
+    QTest::keyClick(c.imgBanner, Qt::Key_Space);
+    QTest::keyClick(c.imgBanner, Qt::Key_Return);
+    QCOMPARE(FOpened, QStringList(2, brand.BannerClickURL));
 }
 
 // Each row: the skin the main window wears (empty: the built-in one).

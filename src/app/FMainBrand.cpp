@@ -14,7 +14,9 @@ TStepResult TfrmMain::LoadBrandSettings() {
     TWindowBrand brand;
     brand.Caption = changes.SetCaption ? changes.Caption : QString();
     brand.NewsButtonVisible = changes.NewsButtonVisible;
-    brand.MakeMoneyCaption = changes.MakeMoneyCaption;
+    // Only a caption the brand names replaces the window's own, which is translated and keeps
+    // its mnemonic.
+    brand.MakeMoneyCaption = FBrand.MakeMoneyButton;
     brand.AffiliateURL = FBrand.AffiliateURL;
     brand.AppHelpURL = FBrand.AppHelpURL;
     brand.WelcomeText = FBrand.WelcomeText;

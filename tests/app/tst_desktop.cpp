@@ -8,6 +8,7 @@
 #include "FMain.h"
 #include "FNews.h"
 #include "HttpClient.h"
+#include "InstallationSettings.h"
 #include "LiveUpdate.h"
 #include "MessageBox.h"
 #include "NewsClient.h"
@@ -15,6 +16,7 @@
 #include "NewsProtocol.h"
 #include "PublisherServices.h"
 #include "SequenceText.h"
+#include "SettingsFile.h"
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
 #include "WindowFixture.h"
@@ -155,6 +157,8 @@ private Q_SLOTS:
     void restoresOnlyWhatStillFits();
     void keyboard_data();
     void keyboard();
+    void brandWithoutMakeMoneyCaptionKeepsTheWindowsOwn_data();
+    void brandWithoutMakeMoneyCaptionKeepsTheWindowsOwn();
     void logShowsItsFocus();
     void everyControlIsReachedByTab();
     void accountsWindowHasTheMainWindowsFont_data();
@@ -544,6 +548,33 @@ void TestDesktop::keyboard() {
         QCOMPARE(window.Components().memBody->toPlainText(), bodyBefore);
     if (pressed == QLatin1String("btnStop"))
         QVERIFY(window.StopRequested());
+}
+
+// Each row: the brand settings document, and the caption the button shows.
+void TestDesktop::brandWithoutMakeMoneyCaptionKeepsTheWindowsOwn_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("caption");
+    const QString name = QStringLiteral("<%%ApplicationName%%>Acme<%%/ApplicationName%%>");
+    QTest::newRow("no caption named") << name << QStringLiteral("&Make Money");
+    QTest::newRow("the brand's caption")
+        << name + QStringLiteral("<%%MakeMoneyButton%%>Earn & learn<%%/MakeMoneyButton%%>")
+        << QStringLiteral("Earn && learn");
+}
+
+void TestDesktop::brandWithoutMakeMoneyCaptionKeepsTheWindowsOwn() {
+    QFETCH(QString, document);
+    QFETCH(QString, caption);
+    // An installation of its own: the brand file stays out of the other tests' windows.
+    QTemporaryDir folder;
+    WriteFile(folder.filePath(QStringLiteral("DB/directory.sql")), EmptyDatabaseSeed);
+    QVERIFY(EncryptSettingsData(document.toLatin1(),
+                                folder.filePath(QStringLiteral("dbsettings.dat")),
+                                QString::fromLatin1(DefaultSettingsPassPhrase))
+                .isEmpty());
+    TfrmMain window(folder.path());
+    QVERIFY(window.windowTitle().startsWith(QLatin1String("Acme")));
+    QCOMPARE(window.Components().btnMakeMoney->text(), caption);
+    QCOMPARE(window.Components().btnMakeMoney->accessibleName(), PlainCaption(caption));
 }
 
 void TestDesktop::logShowsItsFocus() {

@@ -5,6 +5,7 @@
 #include "TextHelpers.h"
 #include "UserMessages.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -122,7 +123,9 @@ QString TArticleSaver::BackUp() const {
     // A file that cannot be read is moved aside whole instead.
     QFile::remove(backup);
     if (!QFile::rename(FPath, backup))
-        return QStringLiteral("Cannot keep a copy of \"%1\" as \"%2\".").arg(FPath, backup);
+        return QCoreApplication::translate("TArticleSaver",
+                                           "Cannot keep a copy of \"%1\" as \"%2\".")
+            .arg(FPath, backup);
     return {};
 }
 
@@ -132,8 +135,10 @@ bool TArticleSaver::Save(const TArticleFields& fields) {
         FBackupPending = false;
         if (FMessages)
             FMessages->Information(
-                QStringLiteral("The article file \"%1\" held text that saving would lose; the "
-                               "file as it was is kept as \"%2\".")
+                QCoreApplication::translate(
+                    "TArticleSaver",
+                    "The article file \"%1\" held text that saving would lose; the "
+                    "file as it was is kept as \"%2\".")
                     .arg(FPath, BackupPath()));
     }
     if (FLastError.isEmpty())

@@ -8,6 +8,7 @@
 #include "TextHelpers.h"
 #include "Windows1252.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -114,7 +115,9 @@ void ReadLinks(QStringList entries, QRandomGenerator& random, TBrandSettings& se
 
 // Why a settings file is not used, naming it, so the user knows which file to replace.
 QString UnusableFileError(const QString& path, const QString& why) {
-    return QStringLiteral("The brand settings file \"%1\" cannot be used: %2").arg(path, why);
+    return QCoreApplication::translate("BrandSettings",
+                                       "The brand settings file \"%1\" cannot be used: %2")
+        .arg(path, why);
 }
 
 QString ExistingFile(const QString& folder, const char* name) {
@@ -213,7 +216,8 @@ QString RemoveStalePlainCopy(const QString& folder) {
         return {};
     QFile file(stale);
     if (!file.remove())
-        return QStringLiteral("Cannot delete file \"%1\". %2").arg(stale, file.errorString());
+        return QCoreApplication::translate("BrandSettings", "Cannot delete file \"%1\". %2")
+            .arg(stale, file.errorString());
     return {};
 }
 
@@ -242,12 +246,13 @@ TLastNewsIdSave SaveLastNewsId(const QString& folder, const QString& passPhrase,
     if (!QFileInfo(path).isFile())
         return result;
     if (!IsValidNewsId(id)) {
-        result.Error = QStringLiteral("The news id was not saved: the service sent no valid id.");
+        result.Error = QCoreApplication::translate(
+            "BrandSettings", "The news id was not saved: the service sent no valid id.");
         return result;
     }
     const TSettingsDecryption decryption = DecryptSettingsData(path, passPhrase);
     if (!decryption.Verdict) {
-        result.Error = QStringLiteral("The news id was not saved: %1")
+        result.Error = QCoreApplication::translate("BrandSettings", "The news id was not saved: %1")
                            .arg(UnusableFileError(path, decryption.Error));
         return result;
     }
@@ -297,7 +302,8 @@ TLastNewsIdSave SaveLastNewsId(const TInstallationFolders& folders, const QStrin
                                                QStringLiteral("\r\n")));
     result.Written = error.isEmpty();
     if (!error.isEmpty())
-        result.Error = QStringLiteral("The news id was not saved: %1").arg(error);
+        result.Error = QCoreApplication::translate("BrandSettings", "The news id was not saved: %1")
+                           .arg(error);
     return result;
 }
 

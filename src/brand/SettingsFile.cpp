@@ -3,6 +3,7 @@
 #include "DocumentText.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <openssl/crypto.h>
@@ -29,19 +30,23 @@ QString DescribeCipherFailure(TCipherFailure failure) {
     case TCipherFailure::None:
         return {};
     case TCipherFailure::BadPassPhrase:
-        return QStringLiteral("The pass phrase is longer than 128 bytes.");
+        return QCoreApplication::translate("SettingsFile",
+                                           "The pass phrase is longer than 128 bytes.");
     case TCipherFailure::Truncated:
-        return QStringLiteral("The file is too short: it is truncated or not an encrypted file.");
+        return QCoreApplication::translate(
+            "SettingsFile", "The file is too short: it is truncated or not an encrypted file.");
     case TCipherFailure::VerifierMismatch:
-        return QStringLiteral("Wrong pass phrase, or the file is damaged (password check failed).");
+        return QCoreApplication::translate(
+            "SettingsFile", "Wrong pass phrase, or the file is damaged (password check failed).");
     case TCipherFailure::MacMismatch:
-        return QStringLiteral("The file is damaged or was altered (authentication code mismatch).");
+        return QCoreApplication::translate(
+            "SettingsFile", "The file is damaged or was altered (authentication code mismatch).");
     case TCipherFailure::ReadError:
-        return QStringLiteral("The file could not be read.");
+        return QCoreApplication::translate("SettingsFile", "The file could not be read.");
     case TCipherFailure::WriteError:
-        return QStringLiteral("The output could not be written.");
+        return QCoreApplication::translate("SettingsFile", "The output could not be written.");
     case TCipherFailure::CryptoError:
-        return QStringLiteral("The crypto library failed.");
+        return QCoreApplication::translate("SettingsFile", "The crypto library failed.");
     }
     return {};
 }
@@ -51,8 +56,8 @@ TSettingsDecryption DecryptSettingsData(const QString& sourcePath, const QString
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
         result.Failure = TCipherFailure::ReadError;
-        result.Error =
-            QStringLiteral("Cannot open file \"%1\". %2").arg(sourcePath, source.errorString());
+        result.Error = QCoreApplication::translate("SettingsFile", "Cannot open file \"%1\". %2")
+                           .arg(sourcePath, source.errorString());
         return result;
     }
     QByteArray plain;
@@ -91,13 +96,13 @@ QString EncryptSettingsData(const QByteArray& plain, const QString& targetPath,
 // Opens the source for reading and the target for an all-or-nothing write.
 static bool OpenSourceAndTarget(QFile& source, QSaveFile& target, QString* error) {
     if (!source.open(QIODevice::ReadOnly)) {
-        SetError(error, QStringLiteral("Cannot open file \"%1\". %2")
+        SetError(error, QCoreApplication::translate("SettingsFile", "Cannot open file \"%1\". %2")
                             .arg(source.fileName(), source.errorString()));
         return false;
     }
     target.setDirectWriteFallback(false);
     if (!target.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("Cannot create file \"%1\". %2")
+        SetError(error, QCoreApplication::translate("SettingsFile", "Cannot create file \"%1\". %2")
                             .arg(target.fileName(), target.errorString()));
         return false;
     }
@@ -124,9 +129,8 @@ bool DecryptSettingsFile(const QString& sourcePath, const QString& targetPath,
         return false;
     }
     if (!target.commit()) {
-        SetError(
-            error,
-            QStringLiteral("Cannot write file \"%1\". %2").arg(targetPath, target.errorString()));
+        SetError(error, QCoreApplication::translate("SettingsFile", "Cannot write file \"%1\". %2")
+                            .arg(targetPath, target.errorString()));
         return false;
     }
     SetError(error, QString());
@@ -146,9 +150,8 @@ bool EncryptSettingsFile(const QString& sourcePath, const QString& targetPath,
         return false;
     }
     if (!target.commit()) {
-        SetError(
-            error,
-            QStringLiteral("Cannot write file \"%1\". %2").arg(targetPath, target.errorString()));
+        SetError(error, QCoreApplication::translate("SettingsFile", "Cannot write file \"%1\". %2")
+                            .arg(targetPath, target.errorString()));
         return false;
     }
     SetError(error, QString());

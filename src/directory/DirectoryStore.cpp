@@ -6,6 +6,7 @@
 #include "SqlScript.h"
 #include "Windows1252.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +44,8 @@ public:
         db.setDatabaseName(path);
         db.setConnectOptions(options);
         if (!db.open())
-            *error = QStringLiteral("Cannot open the directory database \"%1\": %2")
+            *error = QCoreApplication::translate("TDirectoryStore",
+                                                 "Cannot open the directory database \"%1\": %2")
                          .arg(path, db.lastError().text());
     }
     ~TConnection() {
@@ -70,13 +72,16 @@ bool CheckTable(const QSqlDatabase& db, const QString& path, const QString& sche
                 const QString& table, const QStringList& columns, QString* error) {
     const QSqlRecord record = db.record(schema + table);
     if (record.isEmpty()) {
-        *error = QStringLiteral("The directory database \"%1\" has no table %2.").arg(path, table);
+        *error = QCoreApplication::translate("TDirectoryStore",
+                                             "The directory database \"%1\" has no table %2.")
+                     .arg(path, table);
         return false;
     }
     for (const QString& column : columns)
         if (record.indexOf(column) < 0) {
-            *error = QStringLiteral("The table %1 of the directory database \"%2\" has no "
-                                    "column %3.")
+            *error = QCoreApplication::translate(
+                         "TDirectoryStore", "The table %1 of the directory database \"%2\" has no "
+                                            "column %3.")
                          .arg(table, path, column);
             return false;
         }
@@ -88,7 +93,8 @@ bool CheckSchema(const QSqlDatabase& db, const QString& path, QString* error,
                  const QString& schema = QString()) {
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM %1sqlite_master").arg(schema))) {
-        *error = QStringLiteral("Cannot read the directory database \"%1\": %2")
+        *error = QCoreApplication::translate("TDirectoryStore",
+                                             "Cannot read the directory database \"%1\": %2")
                      .arg(path, probe.lastError().text());
         return false;
     }
@@ -105,7 +111,8 @@ QString Text(const QSqlQuery& query, const QString& column) {
 bool InTransaction(QSqlDatabase db, const QString& path, const std::function<bool()>& work,
                    QString* error) {
     if (!db.transaction()) {
-        *error = QStringLiteral("Cannot write the directory database \"%1\": %2")
+        *error = QCoreApplication::translate("TDirectoryStore",
+                                             "Cannot write the directory database \"%1\": %2")
                      .arg(path, db.lastError().text());
         return false;
     }
@@ -114,7 +121,8 @@ bool InTransaction(QSqlDatabase db, const QString& path, const std::function<boo
         return false;
     }
     if (!db.commit()) {
-        *error = QStringLiteral("Cannot write the directory database \"%1\": %2")
+        *error = QCoreApplication::translate("TDirectoryStore",
+                                             "Cannot write the directory database \"%1\": %2")
                      .arg(path, db.lastError().text());
         db.rollback();
         return false;
@@ -127,17 +135,19 @@ bool InTransaction(QSqlDatabase db, const QString& path, const std::function<boo
 bool RunSeed(QSqlDatabase db, const QString& seedPath, QString* error) {
     QFile seed(seedPath);
     if (!seed.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read the directory seed \"%1\": %2")
+        *error = QCoreApplication::translate("TDirectoryStore",
+                                             "Cannot read the directory seed \"%1\": %2")
                      .arg(seedPath, seed.errorString());
         return false;
     }
     const TSqlScriptResult run = RunSqlScript(db, DecodeUtf8OrWindows1252(seed.readAll()));
     if (!run.Ok) {
-        *error =
-            QStringLiteral("The directory seed \"%1\" is not valid: statement %2 failed: %3\n%4")
-                .arg(seedPath)
-                .arg(run.Statement)
-                .arg(run.Error, run.StatementText);
+        *error = QCoreApplication::translate(
+                     "TDirectoryStore",
+                     "The directory seed \"%1\" is not valid: statement %2 failed: %3\n%4")
+                     .arg(seedPath)
+                     .arg(run.Statement)
+                     .arg(run.Error, run.StatementText);
         return false;
     }
     return CheckSchema(db, seedPath, error);
@@ -148,7 +158,8 @@ bool RunSeed(QSqlDatabase db, const QString& seedPath, QString* error) {
 bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* error) {
     QTemporaryFile temp(dbPath + QStringLiteral(".XXXXXX"));
     if (!temp.open()) {
-        *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+        *error = QCoreApplication::translate("TDirectoryStore",
+                                             "Cannot create the directory database \"%1\": %2")
                      .arg(dbPath, temp.errorString());
         return false;
     }
@@ -166,7 +177,8 @@ bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* err
         QSqlQuery setup(connection.Database());
         if (!setup.exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) ||
             !setup.exec(QStringLiteral("PRAGMA synchronous=OFF"))) {
-            *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+            *error = QCoreApplication::translate("TDirectoryStore",
+                                                 "Cannot create the directory database \"%1\": %2")
                          .arg(dbPath, setup.lastError().text());
             return false;
         }
@@ -178,7 +190,8 @@ bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* err
     if (QFile::exists(dbPath))
         return true;
     if (!temp.rename(dbPath)) {
-        *error = QStringLiteral("Cannot create the directory database \"%1\": %2")
+        *error = QCoreApplication::translate("TDirectoryStore",
+                                             "Cannot create the directory database \"%1\": %2")
                      .arg(dbPath, temp.errorString());
         return false;
     }
@@ -195,7 +208,8 @@ bool Execute(QSqlDatabase db, const QStringList& statements, const QVariantMap& 
             if (statement.contains(value.key()))
                 query.bindValue(value.key(), value.value());
         if (!query.exec()) {
-            *error = QStringLiteral("Cannot read the directory database \"%1\": %2")
+            *error = QCoreApplication::translate("TDirectoryStore",
+                                                 "Cannot read the directory database \"%1\": %2")
                          .arg(path, query.lastError().text());
             return false;
         }
@@ -209,13 +223,17 @@ bool LoadInstallationTables(QSqlDatabase db, const QString& dbPath, const QStrin
                             QString* error) {
     if (!QFileInfo::exists(dbPath)) {
         if (!QFileInfo::exists(seedPath)) {
-            *error = QStringLiteral("The directory database \"%1\" is missing.").arg(dbPath);
+            *error = QCoreApplication::translate("TDirectoryStore",
+                                                 "The directory database \"%1\" is missing.")
+                         .arg(dbPath);
             return false;
         }
         return RunSeed(db, seedPath, error);
     }
     if (!QFileInfo(dbPath).isFile()) {
-        *error = QStringLiteral("The directory database \"%1\" is not a file.").arg(dbPath);
+        *error = QCoreApplication::translate("TDirectoryStore",
+                                             "The directory database \"%1\" is not a file.")
+                     .arg(dbPath);
         return false;
     }
     const QVariantMap uri = {
@@ -281,7 +299,7 @@ struct TDirectoryStore::TImpl {
     std::unique_ptr<TConnection> Connection;
     QSqlDatabase Database() const { return Connection->Database(); }
     QString QueryError(const QSqlQuery& query) const {
-        return QStringLiteral("Directory database error (%1): %2")
+        return QCoreApplication::translate("TDirectoryStore", "Directory database error (%1): %2")
             .arg(Path, query.lastError().text());
     }
     // Every row of a select, each made into a T by read, in the order the statement gives.
@@ -316,13 +334,17 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const QString& folder, QS
     if (!dbInfo.exists()) {
         // Opening a missing file would create an empty database: only a seed may make one.
         if (!QFileInfo::exists(seedPath)) {
-            err = QStringLiteral("The directory database \"%1\" is missing.").arg(dbPath);
+            err = QCoreApplication::translate("TDirectoryStore",
+                                              "The directory database \"%1\" is missing.")
+                      .arg(dbPath);
             return nullptr;
         }
         if (!CreateFromSeed(seedPath, dbPath, &err))
             return nullptr;
     } else if (!dbInfo.isFile()) {
-        err = QStringLiteral("The directory database \"%1\" is not a file.").arg(dbPath);
+        err = QCoreApplication::translate("TDirectoryStore",
+                                          "The directory database \"%1\" is not a file.")
+                  .arg(dbPath);
         return nullptr;
     }
 
@@ -347,7 +369,9 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const TInstallationFolder
     const QString userFolder = folders.DataFile(QStringLiteral("DB"));
     const QString userPath = InFolder(userFolder, QStringLiteral("directory.db"));
     if (!QDir().mkpath(userFolder)) {
-        err = QStringLiteral("Cannot create the folder \"%1\" for your accounts.").arg(userFolder);
+        err = QCoreApplication::translate("TDirectoryStore",
+                                          "Cannot create the folder \"%1\" for your accounts.")
+                  .arg(userFolder);
         return nullptr;
     }
     std::unique_ptr<TDirectoryStore> store(new TDirectoryStore());
@@ -375,7 +399,9 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::OpenReadOnly(const QString& fo
     std::unique_ptr<TDirectoryStore> store(new TDirectoryStore());
     if (dbInfo.exists()) {
         if (!dbInfo.isFile()) {
-            err = QStringLiteral("The directory database \"%1\" is not a file.").arg(dbPath);
+            err = QCoreApplication::translate("TDirectoryStore",
+                                              "The directory database \"%1\" is not a file.")
+                      .arg(dbPath);
             return nullptr;
         }
         store->FImpl->Path = dbPath;
@@ -386,7 +412,9 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::OpenReadOnly(const QString& fo
         return store;
     }
     if (!QFileInfo::exists(seedPath)) {
-        err = QStringLiteral("The directory database \"%1\" is missing.").arg(dbPath);
+        err = QCoreApplication::translate("TDirectoryStore",
+                                          "The directory database \"%1\" is missing.")
+                  .arg(dbPath);
         return nullptr;
     }
     // Only the seed: its rows are built in memory, nothing next to it on disk.
@@ -456,7 +484,9 @@ bool TDirectoryStore::UpdateAccount(const QString& url, const QString& login,
     if (!stored) {
         // Never fall back to storing the password in clear.
         if (error)
-            *error = QStringLiteral("The account of %1 was not saved: %2").arg(url, protectError);
+            *error = QCoreApplication::translate("TDirectoryStore",
+                                                 "The account of %1 was not saved: %2")
+                         .arg(url, protectError);
         return false;
     }
     QSqlQuery query(FImpl->Database());

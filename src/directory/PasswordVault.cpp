@@ -1,6 +1,7 @@
 #include "PasswordVault.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -46,16 +47,20 @@ bool CheckKeyFile(const QString& path, QString* error) {
     if (stat(QFile::encodeName(path).constData(), &info) != 0)
         return true; // opening it reports what is wrong
     if (info.st_uid != geteuid()) {
-        *error = QStringLiteral("The password key \"%1\" belongs to another user, so it is not "
-                                "used.")
-                     .arg(path);
+        *error =
+            QCoreApplication::translate(
+                "PasswordVault", "The password key \"%1\" belongs to another user, so it is not "
+                                 "used.")
+                .arg(path);
         return false;
     }
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        *error = QStringLiteral("The password key \"%1\" can be read or changed by other users "
-                                "(mode %2), so it is not used. Make it private (chmod 600 \"%1\") "
-                                "or, if no saved password needs it, remove it.")
-                     .arg(path, QString::number(info.st_mode & 0777, 8));
+        *error =
+            QCoreApplication::translate(
+                "PasswordVault", "The password key \"%1\" can be read or changed by other users "
+                                 "(mode %2), so it is not used. Make it private (chmod 600 \"%1\") "
+                                 "or, if no saved password needs it, remove it.")
+                .arg(path, QString::number(info.st_mode & 0777, 8));
         return false;
     }
     return true;
@@ -66,13 +71,15 @@ bool ReadKey(TKey& key, QString* error) {
         return false;
     QFile file(VaultKeyPath());
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read the password key \"%1\": %2")
-                     .arg(file.fileName(), file.errorString());
+        *error =
+            QCoreApplication::translate("PasswordVault", "Cannot read the password key \"%1\": %2")
+                .arg(file.fileName(), file.errorString());
         return false;
     }
     const qint64 read = file.read(reinterpret_cast<char*>(key.Bytes), KeySize);
     if (read != KeySize || !file.atEnd()) {
-        *error = QStringLiteral("The password key \"%1\" is damaged.").arg(file.fileName());
+        *error = QCoreApplication::translate("PasswordVault", "The password key \"%1\" is damaged.")
+                     .arg(file.fileName());
         return false;
     }
     return true;
@@ -84,8 +91,9 @@ bool CreateKey(QString* error) {
     const QString path = VaultKeyPath();
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *error =
-            QStringLiteral("Cannot create the folder \"%1\" for the password key.").arg(folder);
+        *error = QCoreApplication::translate(
+                     "PasswordVault", "Cannot create the folder \"%1\" for the password key.")
+                     .arg(folder);
         return false;
     }
     QFile::setPermissions(folder,
@@ -93,26 +101,30 @@ bool CreateKey(QString* error) {
     QTemporaryFile temp(folder + QStringLiteral("/vault.key.XXXXXX"));
     // QTemporaryFile creates its file with mode 0600.
     if (!temp.open()) {
-        *error = QStringLiteral("Cannot create the password key in \"%1\": %2")
+        *error = QCoreApplication::translate("PasswordVault",
+                                             "Cannot create the password key in \"%1\": %2")
                      .arg(folder, temp.errorString());
         return false;
     }
     TKey key;
     if (RAND_bytes(key.Bytes, KeySize) != 1) {
-        *error = QStringLiteral("No random bytes for the password key.");
+        *error =
+            QCoreApplication::translate("PasswordVault", "No random bytes for the password key.");
         return false;
     }
     if (temp.write(reinterpret_cast<const char*>(key.Bytes), KeySize) != KeySize || !temp.flush() ||
         fsync(temp.handle()) != 0) {
-        *error = QStringLiteral("Cannot write the password key \"%1\": %2")
-                     .arg(path, temp.errorString());
+        *error =
+            QCoreApplication::translate("PasswordVault", "Cannot write the password key \"%1\": %2")
+                .arg(path, temp.errorString());
         return false;
     }
     if (link(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) !=
             0 &&
         errno != EEXIST) {
-        *error = QStringLiteral("Cannot store the password key \"%1\": %2")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            QCoreApplication::translate("PasswordVault", "Cannot store the password key \"%1\": %2")
+                .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return true; // the temporary name goes with `temp`
@@ -192,8 +204,9 @@ std::shared_ptr<TKeychainResult> RunKeychainJob(QKeychain::Job* job) {
         loop.exec();
     }
     if (!result->Finished)
-        result->Error = QStringLiteral("it did not answer within %1 seconds")
-                            .arg(double(SecretServiceTimeoutMs) / 1000.0);
+        result->Error =
+            QCoreApplication::translate("PasswordVault", "it did not answer within %1 seconds")
+                .arg(double(SecretServiceTimeoutMs) / 1000.0);
     return result;
 }
 
@@ -209,15 +222,17 @@ bool LoadKey(TKey& key, bool create, QString* error) {
         const auto read = RunKeychainJob(
             new QKeychain::ReadPasswordJob(QString::fromLatin1(VaultKeychainService)));
         if (read->Answer == TKeychainAnswer::Failed) {
-            *error = QStringLiteral("Cannot read the password key from the desktop's Secret "
-                                    "Service: %1")
+            *error = QCoreApplication::translate(
+                         "PasswordVault", "Cannot read the password key from the desktop's Secret "
+                                          "Service: %1")
                          .arg(read->Error);
             return false;
         }
         if (read->Answer == TKeychainAnswer::Done) {
             if (read->Data.size() != KeySize) {
-                *error = QStringLiteral("The password key in the desktop's Secret Service is "
-                                        "damaged.");
+                *error = QCoreApplication::translate(
+                    "PasswordVault", "The password key in the desktop's Secret Service is "
+                                     "damaged.");
                 return false;
             }
             UseKey(key, reinterpret_cast<const unsigned char*>(read->Data.constData()));
@@ -233,7 +248,8 @@ bool LoadKey(TKey& key, bool create, QString* error) {
 
     TKey fresh;
     if (RAND_bytes(fresh.Bytes, KeySize) != 1) {
-        *error = QStringLiteral("No random bytes for the password key.");
+        *error =
+            QCoreApplication::translate("PasswordVault", "No random bytes for the password key.");
         return false;
     }
     auto* write = new QKeychain::WritePasswordJob(QString::fromLatin1(VaultKeychainService));
@@ -242,8 +258,9 @@ bool LoadKey(TKey& key, bool create, QString* error) {
     OPENSSL_cleanse(data.data(), size_t(data.size()));
     const auto written = RunKeychainJob(write);
     if (written->Answer != TKeychainAnswer::Done) {
-        *error = QStringLiteral("Cannot store the password key in the desktop's Secret "
-                                "Service: %1")
+        *error = QCoreApplication::translate(
+                     "PasswordVault", "Cannot store the password key in the desktop's Secret "
+                                      "Service: %1")
                      .arg(written->Error);
         return false;
     }
@@ -307,7 +324,7 @@ std::optional<QString> ProtectPassword(const QString& clearPassword, QString* er
                             out + NonceSize + plain.size()) == 1;
     OPENSSL_cleanse(plain.data(), size_t(plain.size()));
     if (!ok) {
-        err = QStringLiteral("The password could not be protected.");
+        err = QCoreApplication::translate("PasswordVault", "The password could not be protected.");
         return std::nullopt;
     }
     return PrefixText() + QString::fromLatin1(sealed.toBase64());
@@ -323,7 +340,7 @@ QString UnprotectPassword(const QString& stored, QString* error) {
     const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
         stored.mid(PrefixText().size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < NonceSize + TagSize) {
-        err = QStringLiteral("The stored password is damaged.");
+        err = QCoreApplication::translate("PasswordVault", "The stored password is damaged.");
         return {};
     }
     TKey key;
@@ -353,7 +370,8 @@ QString UnprotectPassword(const QString& stored, QString* error) {
                             &finalLength) == 1;
     if (!ok) {
         OPENSSL_cleanse(plain.data(), size_t(plain.size()));
-        err = QStringLiteral("The stored password cannot be unprotected with this user's key.");
+        err = QCoreApplication::translate(
+            "PasswordVault", "The stored password cannot be unprotected with this user's key.");
         return {};
     }
     const QString clear = QString::fromUtf8(plain);

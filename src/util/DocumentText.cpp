@@ -2,6 +2,7 @@
 
 #include "Windows1252.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -42,16 +43,18 @@ TFileText ReadDocumentFile(const QString& path) {
     QFile file(path);
     if (!file.exists()) {
         result.Missing = true;
-        result.Error = QStringLiteral("File not found: %1").arg(path);
+        result.Error = QCoreApplication::translate("DocumentText", "File not found: %1").arg(path);
         return result;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        result.Error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+        result.Error = QCoreApplication::translate("DocumentText", "Cannot open %1: %2")
+                           .arg(path, file.errorString());
         return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        result.Error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        result.Error = QCoreApplication::translate("DocumentText", "Cannot read %1: %2")
+                           .arg(path, file.errorString());
         return result;
     }
     result.Text = NormalizeDocumentText(DecodeUtf8OrWindows1252(bytes));
@@ -74,13 +77,16 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     // Writing next to the target and renaming keeps the old file whole until the new one is.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
+        return QCoreApplication::translate("DocumentText", "Cannot create file \"%1\". %2")
+            .arg(path, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("Cannot write file \"%1\". %2").arg(path, error);
+        return QCoreApplication::translate("DocumentText", "Cannot write file \"%1\". %2")
+            .arg(path, error);
     }
     if (!file.commit())
-        return QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString());
+        return QCoreApplication::translate("DocumentText", "Cannot write file \"%1\". %2")
+            .arg(path, file.errorString());
     return {};
 }

@@ -31,7 +31,8 @@ bool TInstallationFolders::MakeDataFolder(QString* error) const {
     if (QFileInfo(Data).isDir() || QDir().mkpath(Data))
         return true;
     if (error)
-        *error = QStringLiteral("Cannot create the folder \"%1\" for your data.")
+        *error = QCoreApplication::translate("TInstallationFolders",
+                                             "Cannot create the folder \"%1\" for your data.")
                      .arg(QDir::toNativeSeparators(Data));
     return false;
 }

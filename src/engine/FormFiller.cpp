@@ -2,6 +2,8 @@
 
 #include "TextHelpers.h"
 
+#include <QCoreApplication>
+
 namespace {
 using TKind = TPageAction::TKind;
 
@@ -35,13 +37,14 @@ QList<TFieldEntry> FieldEntries(const QString& fields) {
 }
 
 TPageResult NotReadable() {
-    return {false, QStringLiteral("The page is not readable")};
+    return {false, QCoreApplication::translate("TFormFiller", "The page is not readable")};
 }
 
 TPageResult ApplyOn(TPage& page, const QList<TPageAction>& actions,
                     const TStillWanted& stillWanted = {}) {
     if (stillWanted && !stillWanted())
-        return {false, QStringLiteral("No longer wanted: the page was left as it was")};
+        return {false, QCoreApplication::translate(
+                           "TFormFiller", "No longer wanted: the page was left as it was")};
     if (actions.isEmpty())
         return {true, {}};
     return page.Apply(actions);

@@ -1,5 +1,6 @@
 #include "PageScripts.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -207,7 +208,8 @@ std::optional<TPageSnapshot> SnapshotFromAnswer(const QVariant& answer) {
 
 TPageResult ApplyResultFromAnswer(const QVariant& answer) {
     if (answer.typeId() != QMetaType::QVariantMap)
-        return {false, QStringLiteral("The page gave no answer to the fill")};
+        return {false,
+                QCoreApplication::translate("TWebPage", "The page gave no answer to the fill")};
     const QVariantMap map = answer.toMap();
     if (map.value(QStringLiteral("ok")).toBool())
         return {true, {}};

@@ -248,17 +248,17 @@ std::optional<TPageSnapshot> TWebPage::Snapshot() {
 
 TPageResult TWebPage::Apply(const QList<TPageAction>& actions) {
     if (FSnapshotToken == 0)
-        return {false, QStringLiteral("The page has not been read")};
+        return {false, tr("The page has not been read")};
     const std::optional<QVariant> answer = Evaluate(ApplyScript(FSnapshotToken, actions), false);
     if (!answer)
-        return {false, QStringLiteral("The page is not readable")};
+        return {false, tr("The page is not readable")};
     return ApplyResultFromAnswer(*answer);
 }
 
 TPageResult TWebPage::RunScript(const QString& script) {
     // The page's own function: it runs in the page's world, and its errors are ignored.
     if (!Evaluate(script, true))
-        return {false, QStringLiteral("The page is not readable")};
+        return {false, tr("The page is not readable")};
     return {true, {}};
 }
 

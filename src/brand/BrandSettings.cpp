@@ -124,6 +124,11 @@ QString ExistingFile(const QString& folder, const char* name) {
     const QString path = InFolder(folder, Name(name));
     return QFileInfo(path).isFile() ? path : QString();
 }
+
+QString InvalidNewsIdError() {
+    return QCoreApplication::translate("BrandSettings",
+                                       "The news id was not saved: the service sent no valid id.");
+}
 } // namespace
 
 bool NewsButtonVisible(const TBrandSettings& s) {
@@ -246,8 +251,7 @@ TLastNewsIdSave SaveLastNewsId(const QString& folder, const QString& passPhrase,
     if (!QFileInfo(path).isFile())
         return result;
     if (!IsValidNewsId(id)) {
-        result.Error = QCoreApplication::translate(
-            "BrandSettings", "The news id was not saved: the service sent no valid id.");
+        result.Error = InvalidNewsIdError();
         return result;
     }
     const TSettingsDecryption decryption = DecryptSettingsData(path, passPhrase);
@@ -296,6 +300,10 @@ TLastNewsIdSave SaveLastNewsId(const TInstallationFolders& folders, const QStrin
     TLastNewsIdSave result;
     if (!QFileInfo(folders.InstallationFile(Name(BrandSettingsFileName))).isFile())
         return result;
+    if (!IsValidNewsId(id)) {
+        result.Error = InvalidNewsIdError();
+        return result;
+    }
     const QString error =
         WriteFileAtomically(folders.DataFile(Name(LastNewsIdFileName)),
                             EncodeDocumentText(FormatTaggedLine(QStringLiteral("LastNewsId"), id) +

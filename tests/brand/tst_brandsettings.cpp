@@ -499,6 +499,17 @@ void TestBrandSettings::onlyNewsIdsAreSaved() {
     QCOMPARE(saved.Error.isEmpty(), valid);
     QCOMPARE(Values(LoadBrandSettings(dir.path(), Pass)), before);
     QCOMPARE(ReadLastNewsId(dir.path(), Pass), valid ? id : QStringLiteral("7"));
+
+    // An installation the program does not write keeps the id in the data folder: the same.
+    QTemporaryDir data;
+    TInstallationFolders folders = TInstallationFolders::Portable(dir.path());
+    folders.Data = data.path() + "/";
+    const QString installed = ReadLastNewsId(dir.path(), Pass);
+    const TLastNewsIdSave apart = SaveLastNewsId(folders, Pass, id);
+    QCOMPARE(apart.Written, valid);
+    QCOMPARE(apart.Error.isEmpty(), valid);
+    QCOMPARE(Listing(data.path()), valid ? QStringList{"lastnews.dat"} : QStringList());
+    QCOMPARE(ReadLastNewsId(folders, Pass), installed);
 }
 
 INKRIDER_TEST_MAIN(TestBrandSettings, QCoreApplication)

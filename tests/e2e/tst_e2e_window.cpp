@@ -9,6 +9,7 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 
 class TE2eWindowTest : public QObject {
     Q_OBJECT
@@ -30,6 +32,8 @@ private slots:
     void typedCharactersReachTheSite();
     void hostilePages();
     void anotherRunHoldsTheInstallation();
+    // Last: it ends the application's event loop, and no page loads after that.
+    void closingDuringTheLoginWaitEndsAtOnce();
 
 private:
     void Select(TfrmMain& window, const QStringList& sites);
@@ -252,6 +256,36 @@ void TE2eWindowTest::anotherRunHoldsTheInstallation() {
     QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
                               60000);
     QCOMPARE(FBoxes.size(), 1);
+}
+
+void TE2eWindowTest::closingDuringTheLoginWaitEndsAtOnce() {
+    FSites.Server().ClearRequests();
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    Select(window, {"good"});
+    // The window closes inside the run's own two-second wait after the login.
+    QElapsedTimer sinceClose;
+    qsizetype requestsAtClose = -1;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &window, [&] {
+        if (sinceClose.isValid() ||
+            !c.rchSubLog->toPlainText().contains(QStringLiteral("Logued successful")))
+            return;
+        requestsAtClose = FSites.RequestsOf("good").size();
+        sinceClose.start();
+        window.close();
+    });
+    watch.start(10);
+    QTimer guard; // a wait that never ends must not hold the test for ever
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    guard.start(30000);
+    QTimer::singleShot(0, c.btnSubmit, [&] { QTest::mouseClick(c.btnSubmit, Qt::LeftButton); });
+    QCOMPARE(window.ShowAndRun(), 0);
+    QVERIFY(sinceClose.isValid());
+    QVERIFY2(sinceClose.elapsed() < 500, qPrintable(QString::number(sinceClose.elapsed())));
+    QTest::qWait(200);
+    QCOMPARE(FSites.RequestsOf("good").size(), requestsAtClose); // nothing sent after it
 }
 
 int main(int argc, char** argv) {

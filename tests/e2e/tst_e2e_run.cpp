@@ -229,7 +229,8 @@ void TE2eRunTest::hostileDirectories() {
     urls << bare << ftp;
     QVERIFY(FStore->DirectoryUrls(nullptr)->contains(bare));
     TRun run;
-    auto engine = MakeEngine(run, ShortTimings(4000));
+    // Long enough for the busy page's three seconds with time to spare on a loaded machine.
+    auto engine = MakeEngine(run, ShortTimings(6000));
     engine->StartRun(urls);
     QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 200000));
 

@@ -206,6 +206,10 @@ TStepResult TfrmMain::ApplyBrand(const TWindowBrand& brand) {
     for (QLabel* banner : {FC.imgBanner, FC.gifBanner}) {
         banner->setCursor(cursor);
         banner->setFocusPolicy(FBannerClickURL.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+        // A screen reader says where Enter leads, not just that a picture has the focus.
+        banner->setAccessibleDescription(
+            FBannerClickURL.isEmpty() ? QString()
+                                      : tr("Opens %1 in the web browser").arg(FBannerClickURL));
     }
     const TStepResult banner = LoadBanner(brand);
 

@@ -656,6 +656,7 @@ void TestDesktop::everyControlIsReachedByTab() {
     c.imgBanner->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), c.imgBanner);
     QVERIFY(c.panBanner->grab().toImage() != unfocused);
+    QVERIFY(c.imgBanner->accessibleDescription().contains(brand.BannerClickURL));
     QTest::keyClick(c.imgBanner, Qt::Key_Space);
     QTest::keyClick(c.imgBanner, Qt::Key_Return);
     QCOMPARE(FOpened, QStringList(2, brand.BannerClickURL));

@@ -104,6 +104,7 @@ var confirmed = confirm('Continue?');
 var named = prompt('Your name?', 'someone');
 document.title = confirmed + '/' + named;
 window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = ''; });
+window.addEventListener('mousedown', function () { document.title = 'used'; });
 </script></body></html>)HTML";
 
 const QByteArray DialogLoopPage = R"HTML(<!DOCTYPE html><html><body><p>loop</p><script>
@@ -648,7 +649,8 @@ void TestWebPage::dialogsAnswered() {
     QWidget* input = FPage->View()->focusProxy();
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::qWait(200);
+    // The click counts once the page has seen it, which takes longer on a busy machine.
+    QTRY_COMPARE_WITH_TIMEOUT(FPage->View()->page()->title(), "used", 10000);
     QVERIFY(Load("/other"));
     QCOMPARE(dialogs.size(), 4);
     QCOMPARE(dialogs[3][0].value<TPageDialog>(), TPageDialog::LeavePage);

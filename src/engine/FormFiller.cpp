@@ -144,6 +144,31 @@ std::optional<int> SpecFormIndex(const QString& spec) {
 }
 } // namespace
 
+QList<TPageAction> WithoutEditedFields(const TPageSnapshot& page, QList<TPageAction> actions) {
+    const auto edited = [](const QList<TPageElement>& elements, int index) {
+        for (const TPageElement& element : elements)
+            if (element.Index == index)
+                return element.Edited;
+        return false;
+    };
+    actions.removeIf([&](const TPageAction& action) {
+        switch (action.Kind) {
+        case TPageAction::TKind::SetInputValue:
+        case TPageAction::TKind::SetChecked:
+            return edited(page.Inputs, action.Element);
+        case TPageAction::TKind::SetTextAreaValue:
+            return edited(page.TextAreas, action.Element);
+        case TPageAction::TKind::SelectOption:
+            return edited(page.Selects, action.Element);
+        case TPageAction::TKind::ClickInput:
+        case TPageAction::TKind::SubmitForm:
+            return false;
+        }
+        return false;
+    });
+    return actions;
+}
+
 QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& spec) {
     if (spec.isEmpty())
         return {};
@@ -222,26 +247,28 @@ QList<TPageAction> SubmissionFormActions(const TPageSnapshot& page, const QStrin
 
 TPageResult SendLoginForm(TPage& page, const QString& fields, const QString& login,
                           const QString& password, const QString& submitSpec,
-                          const TStillWanted& stillWanted) {
+                          const TStillWanted& stillWanted, TFillFields fill) {
     const std::optional<TPageSnapshot> snapshot = page.Snapshot();
     if (!snapshot)
         return NotReadable();
-    return ApplyOn(page,
-                   LoginFormActions(*snapshot, fields, login, password) +
-                       SubmitFormActions(*snapshot, submitSpec),
-                   stillWanted);
+    QList<TPageAction> actions = LoginFormActions(*snapshot, fields, login, password);
+    if (fill == TFillFields::KeepEdited)
+        actions = WithoutEditedFields(*snapshot, std::move(actions));
+    return ApplyOn(page, actions + SubmitFormActions(*snapshot, submitSpec), stillWanted);
 }
 
 TPageResult SendSubmissionForm(TPage& page, const QString& penName, const QString& fields,
                                const TArticleFields& article, const QString& directoryCategory,
-                               const QString& submitSpec, const TStillWanted& stillWanted) {
+                               const QString& submitSpec, const TStillWanted& stillWanted,
+                               TFillFields fill) {
     const std::optional<TPageSnapshot> snapshot = page.Snapshot();
     if (!snapshot)
         return NotReadable();
-    return ApplyOn(page,
-                   SubmissionFormActions(*snapshot, penName, fields, article, directoryCategory) +
-                       SubmitFormActions(*snapshot, submitSpec),
-                   stillWanted);
+    QList<TPageAction> actions =
+        SubmissionFormActions(*snapshot, penName, fields, article, directoryCategory);
+    if (fill == TFillFields::KeepEdited)
+        actions = WithoutEditedFields(*snapshot, std::move(actions));
+    return ApplyOn(page, actions + SubmitFormActions(*snapshot, submitSpec), stillWanted);
 }
 
 TPageResult FillLoginForm(TPage& page, const QString& fields, const QString& login,

@@ -25,6 +25,9 @@ QList<TPageAction> SelectOptionActions(const TPageSnapshot& page, const QString&
                                        const QString& text);
 QList<TPageAction> SetCheckBoxActions(const TPageSnapshot& page, const QString& name, bool checked);
 QList<TPageAction> ClickInputActions(const TPageSnapshot& page, const QString& nameOrId);
+// The actions without the values, check marks and choices aimed at fields someone has edited
+// (TPageElement::Edited): what a person typed into the page stays.
+QList<TPageAction> WithoutEditedFields(const TPageSnapshot& page, QList<TPageAction> actions);
 // How a submit spec sends the page: by form index, by button, or by form name (first six forms).
 QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& spec);
 
@@ -34,6 +37,8 @@ QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& s
 // may have ended meanwhile (its directory's time-out, Stop): stillWanted, when given, is asked in
 // between, and false leaves the page untouched (the result says so).
 using TStillWanted = std::function<bool()>;
+// Whether the fill leaves the fields someone edited as they are (after a person took over).
+enum class TFillFields { All, KeepEdited };
 TPageResult FillLoginForm(TPage& page, const QString& fields, const QString& login,
                           const QString& password);
 TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QString& fields,
@@ -43,10 +48,12 @@ TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QStrin
 // that sends the form itself cannot make it go out half-filled or twice.
 TPageResult SendLoginForm(TPage& page, const QString& fields, const QString& login,
                           const QString& password, const QString& submitSpec,
-                          const TStillWanted& stillWanted = {});
+                          const TStillWanted& stillWanted = {},
+                          TFillFields fill = TFillFields::All);
 TPageResult SendSubmissionForm(TPage& page, const QString& penName, const QString& fields,
                                const TArticleFields& article, const QString& directoryCategory,
-                               const QString& submitSpec, const TStillWanted& stillWanted = {});
+                               const QString& submitSpec, const TStillWanted& stillWanted = {},
+                               TFillFields fill = TFillFields::All);
 struct TSelectResult {
     TPageResult Page;      // not Ok when the page could not be read or failed while selecting
     bool Selected = false; // an option was selected

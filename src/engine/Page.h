@@ -21,6 +21,9 @@ struct TPageElement {
     QString Id;
     QString Type;            // INPUT only: the type attribute as the page reports it
     QStringList OptionTexts; // SELECT only: option.text of each option in order
+    // Its value, check mark or choice is no longer the one the page came with: someone typed
+    // or chose there (a text must also be non-empty).
+    bool Edited = false;
 };
 
 struct TPageSnapshot {
@@ -91,6 +94,10 @@ public:
     virtual TPageResult Apply(const QList<TPageAction>& actions) = 0;
     // Runs a script of the page; its own errors are ignored.
     virtual TPageResult RunScript(const QString& script) = 0;
+    // What on the shown top document asks for a person: "image" or "input" (an img, or an input
+    // that is not hidden, whose name, id, alt or src says captcha), "frame" (a frame of a
+    // captcha service), empty when none; nullopt when the page is not readable.
+    virtual std::optional<QString> CaptchaWidget() = 0;
     // The address of the page shown now.
     virtual QUrl CurrentUrl() const = 0;
     // Stop: every call waiting for the page returns at once as not readable. A page that was

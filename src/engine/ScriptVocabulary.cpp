@@ -41,14 +41,15 @@ QList<TScriptFault> NameFaults(const QString& scrcode, const QString& column, co
 
 QStringList ScriptMarkers(const QString& column) {
     if (column == LogFlags)
-        return {"flgurlweblog", "flgstartweblog", "flgendweblog",
-                "flgfrmweblog", "flgbadweblog",   "flgokweblog"};
+        return {"flgurlweblog", "flgstartweblog", "flgendweblog",    "flgfrmweblog",
+                "flgbadweblog", "flgokweblog",    "flgcaptchaweblog"};
     if (column == SubmFlags)
         return {"flghavepennamesubm",  "flgstartwebsubm",
                 "flgendwebsubm",       "flgfrmwebsubm",
                 "flgurlwebsubm",       "flgaddpenurlwebsubm",
                 "flgaddpenokwebsubm",  "flgaddpenalreadyusedwebsubm",
-                "flgartsentokwebsubm", "flgartsentbadwebsubm"};
+                "flgartsentokwebsubm", "flgartsentbadwebsubm",
+                "flgcaptchawebsubm"};
     if (column == RegFlags)
         return {"flgurlwebreg"};
     return {};

@@ -156,6 +156,7 @@ TSiteScriptLoad ReadSiteScript(const TDirectoryRow& row, const QString& penName,
     s.flgfrmweblog = GetScriptFlag(s.scrlogflags, QStringLiteral("flgfrmweblog"));
     s.flgbadweblog = GetScriptFlag(s.scrlogflags, QStringLiteral("flgbadweblog"));
     s.flgokweblog = GetScriptFlag(s.scrlogflags, QStringLiteral("flgokweblog"));
+    s.flgcaptchaweblog = GetScriptFlag(s.scrlogflags, QStringLiteral("flgcaptchaweblog"));
 
     s.HavePenName = GetScriptFlag(s.scrsubmflags, QStringLiteral("flghavepennamesubm")) ==
                     QLatin1String("true");
@@ -169,6 +170,7 @@ TSiteScriptLoad ReadSiteScript(const TDirectoryRow& row, const QString& penName,
         GetScriptFlag(s.scrsubmflags, QStringLiteral("flgaddpenalreadyusedwebsubm"));
     s.flgartsentokwebsubm = GetScriptFlag(s.scrsubmflags, QStringLiteral("flgartsentokwebsubm"));
     s.flgartsentbadwebsubm = GetScriptFlag(s.scrsubmflags, QStringLiteral("flgartsentbadwebsubm"));
+    s.flgcaptchawebsubm = GetScriptFlag(s.scrsubmflags, QStringLiteral("flgcaptchawebsubm"));
 
     // The category label is looked up with the address as listed (the row's own, untrimmed).
     s.DirectoryCategory = LookupDirectoryCategory(folder, row.accurl, categoryName);

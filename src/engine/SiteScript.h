@@ -16,6 +16,9 @@ struct TSiteScript {
     QString flgstartweblog, flgendweblog, flgfrmweblog, flgbadweblog, flgokweblog;
     QString flgstartwebsubm, flgendwebsubm, flgfrmwebsubm, flgurlwebsubm, flgaddpenurlwebsubm,
         flgaddpenokwebsubm, flgaddpenalreadyusedwebsubm, flgartsentokwebsubm, flgartsentbadwebsubm;
+    // Optional: a text whose presence on the login / submission page means a person is needed
+    // (a captcha, a question the script cannot answer).
+    QString flgcaptchaweblog, flgcaptchawebsubm;
     bool HavePenName = false;
     QString PenName;
     QString DirectoryCategory;

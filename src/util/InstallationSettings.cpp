@@ -18,5 +18,10 @@ TInstallationSettings LoadInstallationSettings(const QString& folder) {
     settings.ButtonEntryDirectoryUrl = text("ButtonEntryDirectoryUrl");
     settings.NoAccountDirectoryURL = text("NoAccountDirectoryURL");
     settings.LiveUpdateBaseURL = text("LiveUpdateBaseURL");
+    bool number = false;
+    const int minutes = text("PauseLimitMinutes").trimmed().toInt(&number);
+    // A value out of range or not a number keeps the default rather than a pause of no length.
+    if (number && minutes >= 1 && minutes <= 24 * 60)
+        settings.PauseLimitMinutes = minutes;
     return settings;
 }

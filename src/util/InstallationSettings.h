@@ -3,6 +3,8 @@
 
 #include <QString>
 
+inline constexpr int DefaultPauseLimitMinutes = 10;
+
 struct TInstallationSettings {
     QString SettingsPassPhrase;
     QString MemberAreaDirectoryUrl;
@@ -10,6 +12,8 @@ struct TInstallationSettings {
     QString ButtonEntryDirectoryUrl;
     QString NoAccountDirectoryURL;
     QString LiveUpdateBaseURL;
+    // How long a directory whose page needs a person waits for them (1 to 1440).
+    int PauseLimitMinutes = DefaultPauseLimitMinutes;
 };
 
 inline constexpr const char* InstallationFileName = "inkrider.ini";

@@ -105,6 +105,7 @@ public:
         return ApplyAnswer;
     }
     TPageResult RunScript(const QString&) override { return {true, {}}; }
+    std::optional<QString> CaptchaWidget() override { return QString(); }
     QUrl CurrentUrl() const override { return {}; }
     void Interrupt() override {}
 };
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void checkFieldsAndFlags();
     void checkCategoriesFile();
     void readSiteScript();
+    void editedFieldsKept();
     void readSiteScriptRefusesMalformedData_data();
     void readSiteScriptRefusesMalformedData();
     void readSiteScriptWithoutScriptRow();
@@ -295,13 +297,14 @@ void TestEngine::readSiteScript() {
     row.scrcode = "S1";
     row.scrlogfields = Script(" \r\nuser name=%edtemail%|pass=%edtpassword%\r\n ");
     row.scrlogflags = Script("\tflgurlweblog~/login.php|flgstartweblog~Log In|flgendweblog~</form>|"
-                             "flgfrmweblog~0|flgbadweblog~wrong|flgokweblog~welcome ");
+                             "flgfrmweblog~0|flgbadweblog~wrong|flgokweblog~welcome|"
+                             "flgcaptchaweblog~Type the code ");
     row.scrsubmfields = Script("t=%edtarttitle%");
     row.scrsubmflags = Script("flghavepennamesubm~true|flgstartwebsubm~Submit|flgendwebsubm~Body|"
                               "flgfrmwebsubm~BTNsend|flgurlwebsubm~/submit.php|"
                               "flgaddpenurlwebsubm~/addpen.php?n=%%%%|flgaddpenokwebsubm~added|"
                               "flgaddpenalreadyusedwebsubm~taken|flgartsentokwebsubm~thanks|"
-                              "flgartsentbadwebsubm~sorry");
+                              "flgartsentbadwebsubm~sorry|flgcaptchawebsubm~What is 2+3?");
     const TSiteScriptLoad load = ReadSiteScript(row, " Jo Ann ", "Health & Fitness", dir.path());
     QVERIFY2(load.Ok, qPrintable(load.Error));
     const TSiteScript& s = load.Script;
@@ -325,6 +328,8 @@ void TestEngine::readSiteScript() {
     QCOMPARE(s.flgaddpenalreadyusedwebsubm, "taken");
     QCOMPARE(s.flgartsentokwebsubm, "thanks");
     QCOMPARE(s.flgartsentbadwebsubm, "sorry");
+    QCOMPARE(s.flgcaptchaweblog, "Type the code");
+    QCOMPARE(s.flgcaptchawebsubm, "What is 2+3?");
     QCOMPARE(s.PenName, " Jo Ann ");
     QCOMPARE(s.DirectoryCategory, "Health: Fitness");
 
@@ -597,6 +602,28 @@ void TestEngine::submissionForm() {
     QCOMPARE(Describe(SubmissionFormActions(SamplePage(), "jo ann", fields, SampleArticle(),
                                             "Health & Fitness")),
              expected);
+}
+
+void TestEngine::editedFieldsKept() {
+    // A person typed the title, ticked the agreement box, wrote the body and chose a list
+    // entry: the fill leaves those four as they are and still sends.
+    TPageSnapshot page = SamplePage();
+    page.Inputs[0].Edited = true;
+    page.Inputs[3].Edited = true;
+    page.TextAreas[1].Edited = true;
+    page.Selects[2].Edited = true;
+    const QString fields = Script("title=%edtarttitle%|email=%edtemail%|ART_BODY=%edtartbody%|"
+                                  "summary=%edtartsummary%|keywords=%edtkeywords%|"
+                                  "resource=%edtresource%|pen=%cbxpenname%|cat=%cbxcategory%|"
+                                  "agree=%chkterms%|terms=%cbxterms1%|send=%edtauthor%|"
+                                  "title=%edturl%|title=%edtArtTitle%");
+    const QList<TPageAction> actions =
+        SubmissionFormActions(page, "jo ann", fields, SampleArticle(), "Health & Fitness") +
+        ClickInputActions(page, "send");
+    QCOMPARE(Describe(WithoutEditedFields(page, actions)),
+             "area0= Title \"q\"  input1=jo@author.example input2=jo@author.example "
+             "input7=Sum\r\nmary area3=Sum\r\nmary input6=k1, k2 area4=Res select1.0 select4.1 "
+             "input4=Jo Ann click4");
 }
 
 void TestEngine::fillerOnPage() {

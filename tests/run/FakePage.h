@@ -14,6 +14,7 @@ struct TFakeScreen {
     TPageSnapshot Snapshot;
     QString OnSubmit;     // address shown after a form is sent or a button clicked
     int ReadyAfterMs = 0; // markup reads empty until this long after the screen was shown
+    QString Captcha;      // what CaptchaWidget() finds on it
 };
 
 class TFakePage : public TPage {
@@ -28,7 +29,8 @@ public:
     int Interrupts = 0;
     bool Readable = true;
     bool FailApply = false;
-    QString LastCall; // "markup", "snapshot", "apply", "script" or "blank": the call OnCall is in
+    QString LastCall; // "markup", "snapshot", "apply", "script", "captcha" or "blank": the call
+                      // OnCall is in
     std::function<void()> OnCall;
     std::function<void(const QString& address)> OnShow;
 
@@ -77,6 +79,12 @@ public:
         Scripts << script;
         Show(Screens.value(FCurrent).OnSubmit);
         return {true, {}};
+    }
+    std::optional<QString> CaptchaWidget() override {
+        Call(QStringLiteral("captcha"));
+        if (!Readable)
+            return std::nullopt;
+        return Screens.value(FCurrent).Captcha;
     }
     QUrl CurrentUrl() const override { return QUrl(FCurrent); }
     void Interrupt() override { ++Interrupts; }

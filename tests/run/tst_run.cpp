@@ -51,6 +51,8 @@ struct TSiteSpec {
     QString LoginAnswer = QStringLiteral("Welcome back");
     QString PenAnswer = QStringLiteral("Pen name added");
     QString SubmitAnswer = QStringLiteral("Your article was submitted for review");
+    QString LoginCaptcha, SubmitCaptcha; // the captcha widget each page shows ("image", ...)
+    QString SubmitQuestion;              // a question on the submission page that the script names
 };
 
 struct TLine {
@@ -68,6 +70,7 @@ public:
     TRunTimings Timings{5, 20, 400, 30};
     TRunOptions Options;
     QString LockFolder; // empty: no run lock
+    TAttendance Attendance = TAttendance::Unattended;
     std::unique_ptr<TSubmitEngine> Engine;
     QStringList Log; // "KIND|line"
     QStringList QueueTexts, StatusTexts, Ended;
@@ -90,6 +93,7 @@ public:
         deps.Settings = Settings;
         deps.Timings = Timings;
         deps.Options = Options;
+        deps.Attendance = Attendance;
         deps.Now = [] { return FixedTime; };
         Engine = std::make_unique<TSubmitEngine>(deps);
         QObject::connect(Engine.get(), &TSubmitEngine::LogWritten,
@@ -137,6 +141,8 @@ public:
                                                  {"flgartsentbadwebsubm", "Article refused"}};
         if (spec.HavePenName)
             submFlags.append(qMakePair(QString("flghavepennamesubm"), QString("true")));
+        if (!spec.SubmitQuestion.isEmpty())
+            submFlags.append(qMakePair(QString("flgcaptchawebsubm"), spec.SubmitQuestion));
         row.scrsubmflags = Flags(submFlags);
         Rows.insert(url, TDirectoryRowResult{true, row, {}});
 
@@ -145,12 +151,15 @@ public:
         login.Snapshot.Inputs = {Element(0, "email"), Element(1, "pass")};
         login.Snapshot.FormNames = {"login"};
         login.OnSubmit = url + "/dologin";
+        login.Captcha = spec.LoginCaptcha;
         Page.Screens.insert(url + "/login", login);
         Page.Screens.insert(url + "/dologin", {"<body>" + spec.LoginAnswer + "</body>"});
 
         TFakeScreen submit;
         submit.Markup =
-            QStringLiteral("<body>Submit article<textarea>Article body</textarea></body>");
+            QStringLiteral("<body>Submit article<textarea>Article body</textarea>%1</body>")
+                .arg(spec.SubmitQuestion.toUpper());
+        submit.Captcha = spec.SubmitCaptcha;
         submit.Snapshot.Inputs = {Element(0, "title")};
         submit.Snapshot.TextAreas = {Element(0, "body")};
         submit.Snapshot.Selects = {Element(
@@ -224,6 +233,8 @@ private slots:
     void stopCutsWaits_data();
     void stopCutsWaits();
     void failingStepStillTimesOut();
+    void personNeeded_data();
+    void personNeeded();
     void pageDialogs();
     void directoryAddresses_data();
     void directoryAddresses();
@@ -820,6 +831,138 @@ void TRunTest::stopCutsWaits() {
         QVERIFY(h.Page.Applied.isEmpty());
     }
     QVERIFY(!h.Page.Navigations.contains("http://a.test/submit"));
+}
+
+void TRunTest::personNeeded_data() {
+    QTest::addColumn<TSiteSpec>("spec");
+    QTest::addColumn<bool>("attended");
+    QTest::addColumn<QString>("answer"); // what the person does once the directory pauses
+    QTest::addColumn<TLines>("lines");
+    QTest::addColumn<QString>("choice");
+    const TLine login{"NORMAL", "Login"}, logued{"NORMAL", "Logued successful"},
+        preparing{"NORMAL", "Preparing submission"}, accepted{"OK", "Article submitted for review"},
+        picture{"NORMAL", "Waiting for you: the page shows a captcha picture"},
+        continued{"NORMAL", "Continued by you"};
+    TSiteSpec loginCaptcha;
+    loginCaptcha.LoginCaptcha = "image";
+    TSiteSpec question;
+    question.SubmitQuestion = "What colour is the sky";
+    TSiteSpec submitCaptcha;
+    submitCaptcha.SubmitCaptcha = "frame";
+    QTest::newRow("unattended login captcha")
+        << loginCaptcha << false << ""
+        << TLines{{"BAD", "A person is needed: the page shows a captcha picture"}} << "unattended";
+    QTest::newRow("unattended question")
+        << question << false << ""
+        << TLines{login,
+                  logued,
+                  {"BAD", "A person is needed: the page shows \"What colour is the sky\""}}
+        << "unattended";
+    QTest::newRow("continued at login")
+        << loginCaptcha << true << "continue"
+        << TLines{picture, continued, login, logued, preparing, accepted} << "continued";
+    QTest::newRow("continued at the question")
+        << question << true << "continue"
+        << TLines{login,
+                  logued,
+                  {"NORMAL", "Waiting for you: the page shows \"What colour is the sky\""},
+                  continued,
+                  preparing,
+                  accepted}
+        << "continued";
+    QTest::newRow("skipped")
+        << submitCaptcha << true << "skip"
+        << TLines{login,
+                  logued,
+                  {"NORMAL", "Waiting for you: the page shows a captcha service's challenge"},
+                  {"BAD", "Skipped by you: the page needed a person"}}
+        << "skipped";
+    QTest::newRow("pause limit")
+        << loginCaptcha << true << ""
+        << TLines{picture, {"BAD", "Nobody took over the page within the pause limit"}} << "limit";
+    QTest::newRow("stopped") << loginCaptcha << true << "stop"
+                             << TLines{picture, {"NORMAL", "Process aborted by user"}} << "stopped";
+}
+
+void TRunTest::personNeeded() {
+    // A page that needs a person: nothing is filled or sent from it until the person has acted;
+    // the directory's time-out does not run meanwhile, and the next directory waits.
+    QFETCH(TSiteSpec, spec);
+    QFETCH(bool, attended);
+    QFETCH(QString, answer);
+    QFETCH(TLines, lines);
+    QFETCH(QString, choice);
+    TRunHarness h;
+    h.Timings.PauseLimitMs = answer.isEmpty() ? 700 : 60000;
+    const QString a = "http://a.test", b = "http://b.test";
+    h.AddSite(a, spec);
+    h.AddSite(b);
+    h.Attendance = attended ? TAttendance::Attended : TAttendance::Unattended;
+    h.Create();
+    QStringList needed, answered;
+    qsizetype appliedAtPause = -1;
+    QString typedInto; // the field the person typed into while the directory waited
+    bool waiting = false, filledWhileWaiting = false;
+    h.Page.OnCall = [&] {
+        if (waiting && h.Page.LastCall == "apply" && h.Page.Current().startsWith(a))
+            filledWhileWaiting = true;
+    };
+    QObject::connect(h.Engine.get(), &TSubmitEngine::PersonNeeded,
+                     [&](const QString& url, const QString&) { needed << url; });
+    QObject::connect(h.Engine.get(), &TSubmitEngine::PersonAnswered,
+                     [&](const QString& url, const QString& how) { answered << url + "=" + how; });
+    QObject::connect(h.Engine.get(), &TSubmitEngine::PersonNeeded, [&] {
+        appliedAtPause = h.Page.Applied.size();
+        waiting = true;
+        if (!attended)
+            return;
+        TPageElement& field = h.Page.Screens[h.Page.Current()].Snapshot.Inputs[0];
+        field.Edited = true;
+        typedInto = field.Name;
+        // Longer than the directory's time-out: a paused directory does not time out.
+        QTimer::singleShot(h.Timings.CancelMs + 200, [&] {
+            QVERIFY(h.Engine->DirectoryPaused());
+            if (answer == "continue") {
+                waiting = false;
+                QVERIFY(h.Engine->ContinueDirectory());
+            } else if (answer == "skip")
+                QVERIFY(h.Engine->SkipDirectory());
+            else if (answer == "stop")
+                h.Engine->RequestStop();
+        });
+    });
+    QVERIFY(h.RunToEnd({a, b}, 10000));
+    const QStringList expected = h.ExpectedLines(lines, a);
+    QCOMPARE(h.Log.mid(0, expected.size()), expected);
+    QCOMPARE(needed, QStringList{a});
+    QCOMPARE(answered, QStringList{a + "=" + choice});
+    QVERIFY(!h.Engine->DirectoryPaused());
+    QVERIFY(!h.Engine->ContinueDirectory());
+    QVERIFY(!h.Engine->SkipDirectory());
+    const QString outcome = choice == "continued" ? "OK" : choice == "stopped" ? "Stopped" : "BAD";
+    if (choice == "stopped") {
+        QCOMPARE(h.Ended, QStringList{a + "=" + outcome});
+        QCOMPARE(h.Log.size(), expected.size());
+    } else {
+        // The next directory runs once this one has ended, never during its pause.
+        QCOMPARE(h.Ended, (QStringList{a + "=" + outcome, b + "=OK"}));
+        QCOMPARE(h.Log.mid(expected.size()),
+                 h.ExpectedLines({{"NORMAL", "Login"},
+                                  {"NORMAL", "Logued successful"},
+                                  {"NORMAL", "Preparing submission"},
+                                  {"OK", "Article submitted for review"}},
+                                 b));
+    }
+    QVERIFY(!filledWhileWaiting);
+    if (choice != "continued")
+        return;
+    // The fill after "Continue" left the field the person typed into as they left it.
+    QVERIFY(appliedAtPause >= 0 && appliedAtPause < h.Page.Applied.size());
+    const QList<TPageAction>& fill = h.Page.Applied[appliedAtPause];
+    QVERIFY(!fill.isEmpty());
+    for (const TPageAction& action : fill)
+        QVERIFY2(action.Name != typedInto || action.Kind == TPageAction::TKind::SubmitForm,
+                 qPrintable(action.Name));
 }
 
 void TRunTest::pageDialogs() {

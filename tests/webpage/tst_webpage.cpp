@@ -177,6 +177,9 @@ private Q_SLOTS:
     void handlersSeeTheWholeFill();
     void sentWithoutBrowserValidation_data();
     void sentWithoutBrowserValidation();
+    void captchaWidgets_data();
+    void captchaWidgets();
+    void editedFields();
 
 private:
     bool Load(const QString& path);
@@ -757,6 +760,88 @@ void TestWebPage::sentWithoutBrowserValidation() {
     QCOMPARE(request->Field("site"), "example.org/tips");
     QCOMPARE(request->Field("phone"), "");
     QCOMPARE(request->HasField("send"), spec.startsWith("BTN"));
+}
+
+void TestWebPage::captchaWidgets_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("plain form") << QByteArray("<form><input name=\"email\"><img src=\"/logo.png\" "
+                                              "alt=\"Logo\"></form>")
+                                << "";
+    QTest::newRow("picture by address")
+        << QByteArray("<img src=\"/CaptchaImage.php?n=1\">") << "image";
+    QTest::newRow("picture by alt")
+        << QByteArray("<img src=\"/c.png\" alt=\"reCAPTCHA\">") << "image";
+    QTest::newRow("field by name") << QByteArray("<input name=\"captcha_code\">") << "input";
+    QTest::newRow("field by id") << QByteArray("<input id=\"txtCaptcha\">") << "input";
+    QTest::newRow("hidden token") << QByteArray("<input type=\"hidden\" name=\"captcha_token\">")
+                                  << "";
+    QTest::newRow("recaptcha")
+        << QByteArray("<iframe src=\"https://www.google.com/recaptcha/api2/anchor?k=1\"></iframe>")
+        << "frame";
+    QTest::newRow("hcaptcha")
+        << QByteArray("<iframe src=\"https://newassets.hcaptcha.com/captcha/v1/a/static/"
+                      "hcaptcha.html\"></iframe>")
+        << "frame";
+    QTest::newRow("turnstile") << QByteArray("<iframe src=\"https://challenges.cloudflare.com/"
+                                             "cdn-cgi/challenge-platform/x\"></iframe>")
+                               << "frame";
+    QTest::newRow("other frame")
+        << QByteArray("<iframe src=\"https://video.example.org/embed?ref=recaptcha\"></iframe>")
+        << "";
+}
+
+void TestWebPage::captchaWidgets() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, widget);
+    // Frames are never loaded: the page's policy blocks them, so nothing leaves the machine.
+    // A path of its own per row: a route, once set, keeps its page.
+    static int row = 0;
+    const QString path = QStringLiteral("/widgets%1").arg(++row);
+    FServer->Route(path, [body](const THttpRequest&) {
+        THttpResponse answer =
+            THttpResponse::Html("<!DOCTYPE html><html><body>" + body + "</body></html>");
+        answer.Headers << qMakePair(QByteArray("Content-Security-Policy"),
+                                    QByteArray("frame-src 'none'"));
+        return answer;
+    });
+    QVERIFY(Load(path));
+    QCOMPARE(FPage->CaptchaWidget(), std::optional<QString>(widget));
+}
+
+void TestWebPage::editedFields() {
+    FServer->Route("/edited", [](const THttpRequest&) {
+        return THttpResponse::Html(
+            "<!DOCTYPE html><html><body><form><input name=\"preset\" value=\"given\">"
+            "<input name=\"typed\"><input name=\"cleared\" value=\"given\">"
+            "<textarea name=\"area\"></textarea><select name=\"list\"><option>a</option>"
+            "<option>b</option></select><select name=\"chosen\"><option>a</option>"
+            "<option selected>b</option></select><input type=\"checkbox\" name=\"box\">"
+            "</form></body></html>");
+    });
+    QVERIFY(Load("/edited"));
+    std::optional<TPageSnapshot> snapshot = FPage->Snapshot();
+    QVERIFY(snapshot);
+    const auto edited = [](const QList<TPageElement>& elements) {
+        QStringList names;
+        for (const TPageElement& element : elements)
+            if (element.Edited)
+                names << element.Name;
+        return names;
+    };
+    // As the page came: a value or choice of the page's own is no one's edit.
+    QCOMPARE(edited(snapshot->Inputs) + edited(snapshot->TextAreas) + edited(snapshot->Selects),
+             QStringList());
+    QVERIFY(FPage
+                ->RunScript("var f = document.forms[0]; f.typed.value = 'mine'; "
+                            "f.cleared.value = ''; f.area.value = 'text'; "
+                            "f.list.selectedIndex = 1; f.box.checked = true;")
+                .Ok);
+    snapshot = FPage->Snapshot();
+    QVERIFY(snapshot);
+    QCOMPARE(edited(snapshot->Inputs), (QStringList{"typed", "box"}));
+    QCOMPARE(edited(snapshot->TextAreas), QStringList{"area"});
+    QCOMPARE(edited(snapshot->Selects), QStringList{"list"});
 }
 
 INKRIDER_TEST_MAIN(TestWebPage, QApplication)

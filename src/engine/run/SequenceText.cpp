@@ -147,3 +147,17 @@ int GaugePercent(int progress, int progressMax) {
         return 0;
     return int(qint64(progress) * 100 / progressMax);
 }
+
+QString PersonMarkerText(const QString& marker) {
+    return QStringLiteral("the page shows \"%1\"").arg(DialogLineText(marker));
+}
+
+QString CaptchaWidgetText(const QString& kind) {
+    if (kind == QLatin1String("image"))
+        return QStringLiteral("the page shows a captcha picture");
+    if (kind == QLatin1String("input"))
+        return QStringLiteral("the page asks for a captcha code");
+    if (kind == QLatin1String("frame"))
+        return QStringLiteral("the page shows a captcha service's challenge");
+    return QStringLiteral("the page shows a captcha");
+}

@@ -44,6 +44,11 @@ QString UnsupportedAddressText(const QString& address);
 // blanks, outer blanks dropped), its first 200 characters.
 QString DialogLineText(const QString& text);
 
+// What asks for a person, for the log: a site script's marker text the page shows, or a captcha
+// widget found on it (TPage::CaptchaWidget's kinds).
+QString PersonMarkerText(const QString& marker);
+QString CaptchaWidgetText(const QString& kind);
+
 // A marker is shown when it is not empty and occurs in the page (A to Z folded).
 bool ShowsMarker(const QString& lowerMarkup, const QString& marker);
 

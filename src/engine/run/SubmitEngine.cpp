@@ -30,12 +30,18 @@ QString DialogMessage(TPageDialog kind, const QString& text) {
 }
 } // namespace
 
+TRunTimings RunTimingsFor(const TInstallationSettings& settings) {
+    TRunTimings timings;
+    timings.PauseLimitMs = settings.PauseLimitMinutes * 60 * 1000;
+    return timings;
+}
+
 TSubmitEngine::TSubmitEngine(TSubmitEngineDeps deps, QObject* parent)
     : QObject(parent), FDeps(std::move(deps)), FPage(FDeps.Page) {
     // Children by name, so the window's components can be found as the timers they are.
     for (auto [timer, name] :
          {std::pair{&FProcessSubmit, "tmrProcessSubmit"}, std::pair{&FSubmit, "tmrSubmit"},
-          std::pair{&FCancel, "tmrCancel"}}) {
+          std::pair{&FCancel, "tmrCancel"}, std::pair{&FPauseLimit, "tmrPauseLimit"}}) {
         timer->setParent(this);
         timer->setObjectName(QLatin1String(name));
     }
@@ -43,9 +49,11 @@ TSubmitEngine::TSubmitEngine(TSubmitEngineDeps deps, QObject* parent)
     // The sequence's pace is its 1-second tick; a coarse timer may drift by 5% per tick.
     FSubmit.setTimerType(Qt::PreciseTimer);
     FCancel.setTimerType(Qt::PreciseTimer);
+    FPauseLimit.setSingleShot(true);
     connect(&FProcessSubmit, &QTimer::timeout, this, &TSubmitEngine::tmrProcessSubmitTimer);
     connect(&FSubmit, &QTimer::timeout, this, &TSubmitEngine::tmrSubmitTimer);
     connect(&FCancel, &QTimer::timeout, this, &TSubmitEngine::tmrCancelTimer);
+    connect(&FPauseLimit, &QTimer::timeout, this, &TSubmitEngine::tmrPauseLimitTimer);
     if (FPage) {
         connect(FPage, &TPage::NavigationStarted, this, [this] { emit GaugeChanged(0); });
         connect(FPage, &TPage::ProgressChanged, this, [this](int progress, int progressMax) {
@@ -101,6 +109,7 @@ bool TSubmitEngine::SetTimings(const TRunTimings& timings) {
     FProcessSubmit.setInterval(timings.ProcessSubmitMs);
     FSubmit.setInterval(timings.SubmitMs);
     FCancel.setInterval(timings.CancelMs);
+    FPauseLimit.setInterval(timings.PauseLimitMs);
     return true;
 }
 
@@ -180,6 +189,7 @@ void TSubmitEngine::LoadSiteScript(const QString& url) {
     FOutcome.clear();
     ++FGeneration;
     FDialogLines = 0;
+    FPersonActed = false;
     if (!FDeps.DirectoryRow) {
         FailDirectory(url, tr("No directory database"));
         return;
@@ -284,6 +294,9 @@ void TSubmitEngine::StepStopPath() {
 }
 
 void TSubmitEngine::GoToStep(int step) {
+    // What a person did was for the page of this step; the next step's page is a new one.
+    if (step != FSubmitStep)
+        FPersonActed = false;
     FSubmitStep = step;
     StartStepTimer();
     FCancel.start(FDeps.Timings.CancelMs);
@@ -303,6 +316,8 @@ void TSubmitEngine::EndDirectory(const QString& outcome, const QString& kind,
                                  const QString& message, TPageAfter after) {
     if (!FOutcome.isEmpty())
         return; // it has its outcome already, and keeps it
+    // Continue, Skip and the pause limit end their pause themselves: this one is Stop's.
+    EndPause(PersonChoice::Stopped);
     if (!message.isEmpty())
         WriteLog(kind, message, FSiteScript.accurl);
     FSubmitStep = -1;
@@ -418,6 +433,17 @@ TSubmitEngine::TFlow TSubmitEngine::StepTick() {
         SaveSnapshot(*markup);
     const QString text = markup.value_or(QString());
     FLowerMarkup = AsciiLower(text);
+    if (markup && (FSubmitStep == 1 || FSubmitStep == 3)) {
+        // Before anything is filled: a page that needs a person gets nothing from the run, and
+        // a page that cannot tell is asked again at the next tick.
+        const std::optional<QString> what = PersonNeededOn(generation);
+        if (Interrupted(generation))
+            return TFlow::Left;
+        if (!what)
+            return StepError(generation);
+        if (!what->isEmpty())
+            return NeedPerson(*what);
+    }
     switch (FSubmitStep) {
     case 1:
         return Step1(generation);
@@ -440,9 +466,9 @@ TSubmitEngine::TFlow TSubmitEngine::Step1(quint64 generation) {
         return TFlow::Next;
     WriteLog(KindNormal, tr("Login"), s.accurl);
     FCancel.stop();
-    const TPageResult result =
-        SendLoginForm(*FPage, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog,
-                      [this, generation] { return StillWorking(generation); });
+    const TPageResult result = SendLoginForm(
+        *FPage, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog,
+        [this, generation] { return StillWorking(generation); }, FillFields());
     if (Interrupted(generation))
         return TFlow::Left;
     if (!result.Ok)
@@ -512,10 +538,10 @@ TSubmitEngine::TFlow TSubmitEngine::Step3(quint64 generation) {
     FCancel.stop();
     const TArticleFields article = FDeps.Article ? FDeps.Article() : TArticleFields{};
     // The member area's page sends itself through its own script, after the fill.
-    const TPageResult result =
-        SendSubmissionForm(*FPage, s.PenName, s.scrsubmfields, article, s.DirectoryCategory,
-                           IsMemberArea() ? QString() : s.flgfrmwebsubm,
-                           [this, generation] { return StillWorking(generation); });
+    const TPageResult result = SendSubmissionForm(
+        *FPage, s.PenName, s.scrsubmfields, article, s.DirectoryCategory,
+        IsMemberArea() ? QString() : s.flgfrmwebsubm,
+        [this, generation] { return StillWorking(generation); }, FillFields());
     if (Interrupted(generation))
         return TFlow::Left;
     if (!result.Ok)
@@ -557,4 +583,77 @@ TSubmitEngine::TFlow TSubmitEngine::Step5() {
         return TFlow::Left;
     }
     return TFlow::Next;
+}
+
+std::optional<QString> TSubmitEngine::PersonNeededOn(quint64 generation) {
+    if (FPersonActed)
+        return QString();
+    const QString& marker =
+        FSubmitStep == 1 ? FSiteScript.flgcaptchaweblog : FSiteScript.flgcaptchawebsubm;
+    if (ShowsMarker(FLowerMarkup, marker))
+        return PersonMarkerText(marker);
+    const std::optional<QString> widget = FPage->CaptchaWidget();
+    if (!widget || !StillWorking(generation))
+        return std::nullopt;
+    return widget->isEmpty() ? QString() : CaptchaWidgetText(*widget);
+}
+
+TSubmitEngine::TFlow TSubmitEngine::NeedPerson(const QString& what) {
+    const QString url = FSiteScript.accurl;
+    if (FDeps.Attendance == TAttendance::Unattended) {
+        emit PersonNeeded(url, what);
+        emit PersonAnswered(url, PersonChoice::Unattended);
+        EndDirectory(KindBad, KindBad, QStringLiteral("A person is needed: ") + what,
+                     TPageAfter::Blank);
+        return TFlow::Left;
+    }
+    // The directory's waits stop while the person works; the pause has its own limit.
+    FSubmit.stop();
+    FCancel.stop();
+    FPaused = true;
+    FPauseLimit.start(FDeps.Timings.PauseLimitMs);
+    WriteLog(KindNormal, QStringLiteral("Waiting for you: ") + what, url);
+    emit PersonNeeded(url, what);
+    return TFlow::Left;
+}
+
+void TSubmitEngine::EndPause(const QString& choice) {
+    if (!FPaused)
+        return;
+    FPaused = false;
+    FPauseLimit.stop();
+    emit PersonAnswered(FSiteScript.accurl, choice);
+}
+
+bool TSubmitEngine::ContinueDirectory() {
+    if (!FPaused)
+        return false;
+    EndPause(PersonChoice::Continued);
+    FPersonActed = true;
+    WriteLog(KindNormal, QStringLiteral("Continued by you"), FSiteScript.accurl);
+    // The same step again, on the page as the person left it; its time-out starts afresh.
+    GoToStep(FSubmitStep);
+    return true;
+}
+
+bool TSubmitEngine::SkipDirectory() {
+    if (!FPaused)
+        return false;
+    EndPause(PersonChoice::Skipped);
+    EndDirectory(KindBad, KindBad, QStringLiteral("Skipped by you: the page needed a person"),
+                 TPageAfter::Blank);
+    return true;
+}
+
+void TSubmitEngine::tmrPauseLimitTimer() {
+    if (!FPaused)
+        return;
+    EndPause(PersonChoice::Limit);
+    EndDirectory(KindBad, KindBad,
+                 QStringLiteral("Nobody took over the page within the pause limit"),
+                 TPageAfter::Blank);
+}
+
+TFillFields TSubmitEngine::FillFields() const {
+    return FPersonActed ? TFillFields::KeepEdited : TFillFields::All;
 }

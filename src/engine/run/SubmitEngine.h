@@ -9,9 +9,15 @@
 // time-out, a failure to start it, or Stop. From then on nothing more is done to it: a step that
 // was inside a page call when the outcome came leaves without filling, clicking, sending or
 // writing a line. A run holds the installation's run lock from "Submit" to its end.
+//
+// A login or submission page that needs a person (a captcha, a question only a person can
+// answer) is never filled or sent by the run. Unattended, its directory ends at once; attended,
+// the directory pauses (no step, no time-out) until the person continues, skips, or the pause
+// limit passes; the run waits for it.
 
 #include "ArticleFields.h"
 #include "DirectoryStore.h"
+#include "FormFiller.h"
 #include "InstallationFolders.h"
 #include "InstallationSettings.h"
 #include "Page.h"
@@ -36,7 +42,26 @@ struct TRunTimings {
     int CancelMs = 30000;      // no step change for this long ends the directory
     int LoginWaitMs = 2000;    // after the login answer, before opening the submission page
     int FastPollMs = 100;      // fast pace: the step timer, for pages that change without loading
+    int PauseLimitMs = 600000; // a page that needs a person waits this long for them
 };
+
+// The run's waits with what the installation sets (the pause limit).
+TRunTimings RunTimingsFor(const TInstallationSettings& settings);
+
+// What a page that needs a person does to its directory.
+enum class TAttendance {
+    Unattended, // the directory ends at once as failed
+    Attended    // the directory pauses until the person continues or skips it
+};
+
+// How a pause for a person ended, for the log's readers and the run's history.
+namespace PersonChoice {
+inline const QString Continued = QStringLiteral("continued");
+inline const QString Skipped = QStringLiteral("skipped");
+inline const QString Limit = QStringLiteral("limit");
+inline const QString Unattended = QStringLiteral("unattended");
+inline const QString Stopped = QStringLiteral("stopped");
+} // namespace PersonChoice
 
 struct TSubmitEngineDeps {
     TPage* Page = nullptr;
@@ -51,6 +76,7 @@ struct TSubmitEngineDeps {
     TRunTimings Timings;
     TRunOptions Options;
     std::function<QDateTime()> Now; // log clock; the current local time when empty
+    TAttendance Attendance = TAttendance::Unattended;
 };
 
 struct TRunStart {
@@ -71,6 +97,12 @@ public:
     // "Stop": a page call or the login wait in progress ends at once; the timers end the run
     // within one run-timer tick.
     void RequestStop();
+    // A directory paused for a person: "Continue" works the page again from the step it paused
+    // in, leaving what the person typed; "Skip" ends the directory as failed. False when no
+    // directory is paused.
+    bool ContinueDirectory();
+    bool SkipDirectory();
+    bool DirectoryPaused() const { return FPaused; }
     // The run's waits, for a run started later (tests shorten them); false during a run.
     bool SetTimings(const TRunTimings& timings);
     // The pace and the pages of a run started later; false during a run.
@@ -96,6 +128,7 @@ public:
     QTimer& tmrProcessSubmit() { return FProcessSubmit; }
     QTimer& tmrSubmit() { return FSubmit; }
     QTimer& tmrCancel() { return FCancel; }
+    QTimer& tmrPauseLimit() { return FPauseLimit; }
 
     static QString SnapshotFileName() { return QStringLiteral("salva.html"); }
     // Page dialogs and HTTP logins written to the log per directory; the rest are counted in
@@ -111,6 +144,11 @@ Q_SIGNALS:
     // A directory got its result word: "OK", "BAD", "TimeOut" or "Stopped".
     void DirectoryEnded(const QString& url, const QString& outcome);
     void RunFinished(bool stopped);
+    // The directory's page needs a person (what: a few words for the log); attended, the run
+    // waits for ContinueDirectory or SkipDirectory.
+    void PersonNeeded(const QString& url, const QString& what);
+    // How it ended: one of PersonChoice.
+    void PersonAnswered(const QString& url, const QString& choice);
 
 private:
     // Next: wait for the next tick. Left: the step has set the timers itself (or another
@@ -152,6 +190,14 @@ private:
     bool IsButtonEntry() const;
     void SaveSnapshot(const QString& markup);
     TFlow StepError(quint64 generation);
+    // Steps 1 and 3: what on the shown page asks for a person; empty when nothing does (or the
+    // person has already acted on this step); nullopt when the page could not tell.
+    std::optional<QString> PersonNeededOn(quint64 generation);
+    TFlow NeedPerson(const QString& what);
+    // Ends a pause, if there is one, with the choice.
+    void EndPause(const QString& choice);
+    void tmrPauseLimitTimer();
+    TFillFields FillFields() const;
     TFlow StepTick();
 
     TFlow Step1(quint64 generation);
@@ -162,7 +208,7 @@ private:
 
     TSubmitEngineDeps FDeps;
     QPointer<TPage> FPage;
-    QTimer FProcessSubmit, FSubmit, FCancel;
+    QTimer FProcessSubmit, FSubmit, FCancel, FPauseLimit;
 
     QStringList FSubmitQueue;
     bool FSubmitRunning = false;
@@ -182,5 +228,7 @@ private:
     QString FLowerMarkup;   // this tick's markup, lower-cased for the marker tests
     QEventLoop* FLoginWait = nullptr;
     int FDialogLines = 0; // of the directory in progress
+    bool FPaused = false;
+    bool FPersonActed = false; // on the page of the current step: it is worked as it stands
     std::unique_ptr<TRunLock> FRunLock;
 };

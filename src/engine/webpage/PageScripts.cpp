@@ -21,22 +21,34 @@ const char* const SnapshotSource = R"JS(
     function element(el) { return { name: text(el, 'name'), id: text(el, 'id') }; }
     doc.__inkriderToken = token;
     var result = { inputs: [], textareas: [], selects: [], forms: [] };
+    // Edited: what a person typed or chose differs from what the page came with.
+    function typed(el) { var v = String(el.value); return v !== '' && v !== String(el.defaultValue); }
     var inputs = byTag.call(doc, 'input');
     for (var i = 0; i < inputs.length; ++i) {
         var input = element(inputs[i]);
         input.type = String(inputs[i].type || '');
+        var box = input.type === 'checkbox' || input.type === 'radio';
+        input.edited = box ? inputs[i].checked !== inputs[i].defaultChecked : typed(inputs[i]);
         result.inputs.push(input);
     }
     var areas = byTag.call(doc, 'textarea');
-    for (var i = 0; i < areas.length; ++i)
-        result.textareas.push(element(areas[i]));
+    for (var i = 0; i < areas.length; ++i) {
+        var area = element(areas[i]);
+        area.edited = typed(areas[i]);
+        result.textareas.push(area);
+    }
     var selects = byTag.call(doc, 'select');
     for (var i = 0; i < selects.length; ++i) {
         var list = element(selects[i]);
         list.options = [];
         var options = byTagIn.call(selects[i], 'option');
-        for (var j = 0; j < options.length; ++j)
+        var initial = selects[i].multiple ? -1 : 0;
+        for (var j = 0; j < options.length; ++j) {
             list.options.push(String(options[j].text));
+            if (options[j].defaultSelected)
+                initial = j;
+        }
+        list.edited = selects[i].selectedIndex !== initial && selects[i].selectedIndex >= 0;
         result.selects.push(list);
     }
     var forms = formsOf.call(doc);
@@ -44,6 +56,39 @@ const char* const SnapshotSource = R"JS(
         result.forms.push(text(forms[i], 'name'));
     return result;
 })
+)JS";
+
+// Common captcha widgets: a picture or field named for a captcha, a frame of a captcha service.
+// A hidden field is left out: a page fills such a token itself.
+const char* const CaptchaSource = R"JS(
+(function () {
+    var doc = document;
+    var byTag = Document.prototype.getElementsByTagName;
+    var attr = Element.prototype.getAttribute;
+    function text(el, name) { var v = attr.call(el, name); return v === null ? '' : String(v); }
+    function named(el) {
+        return /captcha/i.test(text(el, 'name') + ' ' + text(el, 'id') + ' ' + text(el, 'alt') +
+                               ' ' + text(el, 'src'));
+    }
+    var images = byTag.call(doc, 'img');
+    for (var i = 0; i < images.length; ++i)
+        if (named(images[i]))
+            return 'image';
+    var inputs = byTag.call(doc, 'input');
+    for (var i = 0; i < inputs.length; ++i)
+        if (String(inputs[i].type).toLowerCase() !== 'hidden' && named(inputs[i]))
+            return 'input';
+    var frames = byTag.call(doc, 'iframe');
+    for (var i = 0; i < frames.length; ++i) {
+        var address;
+        try { address = new URL(text(frames[i], 'src'), doc.baseURI); } catch (e) { continue; }
+        var where = (address.hostname + address.pathname).toLowerCase();
+        if (/recaptcha|hcaptcha|turnstile/.test(where) ||
+            address.hostname.toLowerCase() === 'challenges.cloudflare.com')
+            return 'frame';
+    }
+    return '';
+})()
 )JS";
 
 const char* const ApplySource = R"JS(
@@ -153,6 +198,7 @@ TPageElement ElementFromAnswer(const QVariant& value, int index) {
     element.Id = map.value(QStringLiteral("id")).toString();
     element.Type = map.value(QStringLiteral("type")).toString();
     element.OptionTexts = map.value(QStringLiteral("options")).toStringList();
+    element.Edited = map.value(QStringLiteral("edited")).toBool();
     return element;
 }
 
@@ -187,6 +233,10 @@ QString ApplyScript(quint64 token, const QList<TPageAction>& actions) {
     // JSON is a JavaScript literal: the values reach the page exactly, whatever they hold.
     const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     return QString::fromUtf8(ApplySource) + QStringLiteral("(%1, %2)").arg(token).arg(json);
+}
+
+QString CaptchaScript() {
+    return QString::fromUtf8(CaptchaSource);
 }
 
 QString MarkupScript() {

@@ -235,6 +235,13 @@ std::optional<QString> TWebPage::PageMarkup() {
     return markup.toString();
 }
 
+std::optional<QString> TWebPage::CaptchaWidget() {
+    const std::optional<QVariant> answer = Evaluate(CaptchaScript(), false);
+    if (!answer || answer->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return answer->toString();
+}
+
 std::optional<TPageSnapshot> TWebPage::Snapshot() {
     const quint64 token = ++FNextToken;
     const std::optional<QVariant> answer = Evaluate(SnapshotScript(token), false);

@@ -31,6 +31,7 @@ public:
     std::optional<TPageSnapshot> Snapshot() override;
     TPageResult Apply(const QList<TPageAction>& actions) override;
     TPageResult RunScript(const QString& script) override;
+    std::optional<QString> CaptchaWidget() override;
     QUrl CurrentUrl() const override;
     void Interrupt() override;
     bool Loading() const override { return FLoading; }

@@ -145,6 +145,22 @@ void TE2eCliTest::run_data() {
                        "BAD\tNot an http or https address: \"ftp://@ftp/login.php\" in "
                        "\"ftp://@ftp\""}
         << 1;
+    // Unattended, a page that needs a person ends its directory at once (not after the 30-second
+    // time-out), and the next one runs.
+    QTest::newRow("pages that need a person")
+        << QStringList{"%question", "%captcha", "%good"}
+        << QStringList{"NORMAL\tLogin in \"%good\"",
+                       "NORMAL\tLogued successful in \"%good\"",
+                       "NORMAL\tPreparing submission in \"%good\"",
+                       "OK\tArticle submitted for review in \"%good\"",
+                       "NORMAL\tLogin in \"%captcha\"",
+                       "NORMAL\tLogued successful in \"%captcha\"",
+                       "BAD\tA person is needed: the page shows a captcha picture in \"%captcha\"",
+                       "NORMAL\tLogin in \"%question\"",
+                       "NORMAL\tLogued successful in \"%question\"",
+                       "BAD\tA person is needed: the page shows \"what colour is a clear daytime "
+                       "sky\" in \"%question\""}
+        << 1;
     // The directory's own 30-second time-out ends it; the next one on the same host loads.
     QStringList loop;
     for (int i = 1; i <= 10; ++i)
@@ -196,6 +212,8 @@ void TE2eCliTest::usageErrors_data() {
                                   << "--pace must be paced or fast";
     QTest::newRow("pace in capitals") << QStringList{"--pace", "FAST"} << "demo"
                                       << "--pace must be paced or fast";
+    QTest::newRow("interactive without a display") << QStringList{"--interactive"} << "demo"
+                                                   << "--interactive needs a display";
     QTest::newRow("no directories") << QStringList{} << "empty"
                                     << "has no directories";
     QTest::newRow("no article") << QStringList{} << "article-less"
@@ -244,6 +262,8 @@ void TE2eCliTest::usageErrors() {
         environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
         environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
     }
+    if (args.contains("--interactive"))
+        environment.insert("QT_QPA_PLATFORM", "offscreen"); // no display, even on a desktop
     if (!args.contains("--folder"))
         args = QStringList{"--folder", folder} + args;
     QProcess cli;

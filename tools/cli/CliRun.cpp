@@ -8,6 +8,7 @@
 #include "CliCommand.h"
 #include "CliSignals.h"
 #include "DirectoryStore.h"
+#include "FBrowser.h"
 #include "InstallationSettings.h"
 #include "SubmitEngine.h"
 #include "WebPage.h"
@@ -15,7 +16,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QPushButton>
 #include <QTextStream>
 #include <optional>
 #include <unistd.h>
@@ -26,7 +29,42 @@ struct TRunRequest {
     TInstallationFolders Folders;
     QStringList Directories; // empty: every listed directory
     TRunOptions Options;
+    // A page that needs a person opens in a window for the user instead of failing at once.
+    bool Interactive = false;
 };
+
+// Where a person can see a window: not on the platforms that draw nowhere.
+bool HasDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// The browser window of --interactive: shown while a directory waits for the user. Closing it
+// then ends the run as Stop does.
+void ConnectBrowserWindow(TSubmitEngine& engine, TWebPage& page, TfrmBrowser& window) {
+    window.resize(1024, 768);
+    QObject::connect(&engine, &TSubmitEngine::PersonNeeded, &window,
+                     [&](const QString& url, const QString& what) {
+                         window.TakeView(page.View());
+                         window.ShowPersonNeeded(url, what);
+                         window.show();
+                         window.raise();
+                         window.activateWindow();
+                         window.btnContinue->setFocus(Qt::OtherFocusReason);
+                     });
+    QObject::connect(&engine, &TSubmitEngine::PersonAnswered, &window, [&] {
+        window.HidePersonNeeded();
+        window.hide();
+        window.ReturnView();
+    });
+    QObject::connect(&window, &TfrmBrowser::ContinueClicked, &engine,
+                     &TSubmitEngine::ContinueDirectory);
+    QObject::connect(&window, &TfrmBrowser::SkipClicked, &engine, &TSubmitEngine::SkipDirectory);
+    QObject::connect(&window, &TfrmBrowser::Closed, &engine, [&engine] {
+        if (engine.DirectoryPaused())
+            engine.RequestStop();
+    });
+}
 
 int Fail(int code, QString message) {
     message.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -131,7 +169,13 @@ int RunDirectories(const TRunRequest& request) {
     deps.LockFolder = folders.Data;
     deps.Settings = LoadInstallationSettings(folders.Installation);
     deps.Options = request.Options;
+    deps.Timings = RunTimingsFor(deps.Settings);
+    deps.Attendance = request.Interactive ? TAttendance::Attended : TAttendance::Unattended;
     TSubmitEngine engine(deps);
+    // Declared after the page and the engine: it goes first and gives the view back.
+    TfrmBrowser window;
+    if (request.Interactive)
+        ConnectBrowserWindow(engine, page, window);
 
     QTextStream out(stdout);
     QObject::connect(&engine, &TSubmitEngine::LogWritten,
@@ -165,6 +209,8 @@ const bool Registered = RegisterCliCommand({
     QStringLiteral(
         "Submits the installation's article.dat to the listed directories, in list order, and "
         "prints\neach log line as KIND<TAB>line. Ctrl-C or SIGTERM stops the run as Stop does.\n"
+        "A directory whose page needs a person fails at once with its line, unless "
+        "--interactive.\n"
         "Exit code 0: every directory accepted the article; 1: not every one did, or the run\n"
         "was stopped; 2: usage or installation error, or another run holds the installation.\n"
         "As root the browser needs its sandbox off: QTWEBENGINE_DISABLE_SANDBOX=1."),
@@ -177,6 +223,10 @@ const bool Registered = RegisterCliCommand({
          QStringLiteral("paced: a step each second and a 2-second wait after the login "
                         "(default); fast: each step as soon as its page has loaded."),
          QStringLiteral("PACE")},
+        {QStringLiteral("interactive"),
+         QStringLiteral("A directory whose page needs a person (a captcha, a question) opens "
+                        "in a browser window\nfor you to solve, then Continue or Skip. Needs a "
+                        "display. Default: such a directory\nfails at once.")},
     },
     {},
     [](const TCliInvocation& cli) {
@@ -196,7 +246,11 @@ const bool Registered = RegisterCliCommand({
                     QStringLiteral("--pace must be paced or fast, not \"%1\"").arg(pace));
             options.Pace = *parsed;
         }
-        return RunDirectories({cli.Folders(), directories, options});
+        const bool interactive = cli.IsSet(QStringLiteral("interactive"));
+        if (interactive && !HasDisplay())
+            return cli.UsageError(
+                QStringLiteral("--interactive needs a display (DISPLAY or WAYLAND_DISPLAY)"));
+        return RunDirectories({cli.Folders(), directories, options, interactive});
     },
     true,
 });

@@ -2,6 +2,7 @@
 
 #include "HostilePages.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
@@ -16,6 +17,41 @@ QString Escape(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// Five letters and digits that cannot be taken for one another.
+QString NewCaptchaCode() {
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKMNPQRSTUVWXYZ23456789");
+    QString code;
+    for (int i = 0; i < 5; ++i)
+        code += alphabet.at(int(QRandomGenerator::global()->bounded(alphabet.size())));
+    return code;
+}
+
+// The code drawn as a small SVG picture: each character turned a little, with noise lines.
+QByteArray CaptchaPicture(const QString& code) {
+    QRandomGenerator* random = QRandomGenerator::global();
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"150\" "
+                                 "height=\"50\"><rect width=\"150\" height=\"50\" "
+                                 "fill=\"#eef2f7\"/>");
+    for (int i = 0; i < 4; ++i)
+        svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" "
+                              "stroke=\"#8899aa\" stroke-width=\"2\"/>")
+                   .arg(random->bounded(40))
+                   .arg(random->bounded(50))
+                   .arg(110 + random->bounded(40))
+                   .arg(random->bounded(50));
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const int x = 14 + int(i) * 26, y = 34 + random->bounded(8);
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" transform=\"rotate(%3 %1 %2)\" "
+                              "font-family=\"monospace\" font-size=\"28\" font-weight=\"bold\" "
+                              "fill=\"#223355\">%4</text>")
+                   .arg(x)
+                   .arg(y)
+                   .arg(random->bounded(30) - 15)
+                   .arg(code.at(i));
+    }
+    return (svg + QStringLiteral("</svg>")).toUtf8();
+}
+
 // "good7" plays "good".
 QString KindOf(const QString& site) {
     QString kind = site;
@@ -26,8 +62,8 @@ QString KindOf(const QString& site) {
 
 const QStringList& Kinds() {
     static const QStringList kinds =
-        QStringList{"good",    "nologin", "penname", "pentaken",   "badlogin",
-                    "refused", "silent",  "popup",   "memberarea", "buttonentry"} +
+        QStringList{"good",   "nologin", "penname",    "pentaken",    "badlogin", "refused",
+                    "silent", "popup",   "memberarea", "buttonentry", "captcha",  "question"} +
         HostileKinds();
     return kinds;
 }
@@ -110,8 +146,13 @@ THttpResponse TDemoSites::Answer(const THttpRequest& request) {
                     .arg(site);
         return THttpResponse::Html(Html("Members", body));
     }
-    if (page == QLatin1String("submit.php"))
+    if (page == QLatin1String("submit.php")) {
+        if (kind == QLatin1String("captcha"))
+            FCaptchaCodes.insert(site, NewCaptchaCode());
         return SubmissionPage(site, kind);
+    }
+    if (page == QLatin1String("captcha.svg") && kind == QLatin1String("captcha"))
+        return THttpResponse{200, "image/svg+xml", CaptchaPicture(FCaptchaCodes.value(site))};
     if (page == QLatin1String("addpen.php")) {
         const QString name = QString::fromUtf8(request.Field("name"));
         if (kind == QLatin1String("pentaken"))
@@ -127,7 +168,18 @@ THttpResponse TDemoSites::Answer(const THttpRequest& request) {
             return THttpResponse::Html(
                 Html("Submission", "<p class=\"error\">Your article was rejected: it does not "
                                    "meet our guidelines.</p>"));
-        const QString refusal = HostileRefusal(kind, request);
+        QString refusal = HostileRefusal(kind, request);
+        if (kind == QLatin1String("captcha")) {
+            // One try per picture, as real directories do.
+            const QString code = FCaptchaCodes.take(site);
+            if (code.isEmpty() || QString::fromUtf8(request.Field("captcha_code"))
+                                          .trimmed()
+                                          .compare(code, Qt::CaseInsensitive) != 0)
+                refusal = QStringLiteral("Your article was rejected: the security code is wrong.");
+        }
+        if (kind == QLatin1String("question") &&
+            QString::fromUtf8(request.Field("sky")).trimmed().toLower() != QLatin1String("blue"))
+            refusal = QStringLiteral("Your article was rejected: wrong answer to the question.");
         if (!refusal.isEmpty())
             return THttpResponse::Html(
                 Html("Submission", "<p class=\"error\">" + refusal + "</p>"));
@@ -166,7 +218,17 @@ THttpResponse TDemoSites::SubmissionPage(const QString& site, const QString& kin
             "<label>Agreement <select name=\"agree\"><option>No</option>"
             "<option>Yes, I Agree</option></select></label>")
             .arg(site, author);
-    const THostilePage hostile = HostileSubmissionPage(kind);
+    THostilePage hostile = HostileSubmissionPage(kind);
+    if (kind == QLatin1String("captcha"))
+        hostile.ExtraFields =
+            QStringLiteral("<p><img src=\"/%1/captcha.svg?%2\" alt=\"Security code\" width=\"150\" "
+                           "height=\"50\"></p><label>Type the code <input type=\"text\" "
+                           "name=\"captcha_code\" autocomplete=\"off\"></label>")
+                .arg(site, QString::number(FServer.Requests().size()));
+    if (kind == QLatin1String("question"))
+        hostile.ExtraFields =
+            QStringLiteral("<p>Anti-spam question: what colour is a clear daytime sky?</p>"
+                           "<label>Your answer <input type=\"text\" name=\"sky\"></label>");
     body.replace(QLatin1String("action=\""), hostile.FormAttributes + QLatin1String(" action=\""));
     body += hostile.ExtraFields;
     if (kind == QLatin1String("memberarea"))

@@ -7,7 +7,9 @@
 // then added), pentaken (pen name used by another user), badlogin (login refused), refused
 // (article refused), silent (never shows its markers), popup (opens a pop-up on load),
 // memberarea (submission link in a list, page script submitArticle()), buttonentry ("add_new"
-// input), and the hostile pages of HostilePages.h. A site name followed by digits ("good7")
+// input), captcha (a picture of a random code on the submission page; only the right code is
+// accepted), question (an odd question on the submission page; only "blue" is accepted), and the
+// hostile pages of HostilePages.h. A site name followed by digits ("good7")
 // plays the same site, for long runs.
 
 #include "LoopbackHttpServer.h"
@@ -34,6 +36,9 @@ public:
 
     // Requests received by one site (its base path), in order.
     QList<THttpRequest> RequestsOf(const QString& site) const;
+    // The code the site's captcha picture shows now; empty before its submission page was
+    // shown. Tests read it as a person reads the picture.
+    QString CaptchaCode(const QString& site) const { return FCaptchaCodes.value(site); }
     // Forgets the pen names added so far.
     void Reset() { FPenNames.clear(); }
 
@@ -43,4 +48,5 @@ private:
 
     TLoopbackHttpServer FServer;
     QHash<QString, QStringList> FPenNames; // per site: pen names added to the account
+    QHash<QString, QString> FCaptchaCodes; // per site: the code of the last picture
 };

@@ -1,6 +1,8 @@
 // The main window's start-up, show, close and tray steps and the shell's handlers.
 #include "FMain.h"
 
+#include "FBrowser.h"
+
 #include "Accessibility.h"
 #include "ArticleFile.h"
 #include "BannerPicture.h"
@@ -70,6 +72,7 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.btnStop, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
     connect(FC.cbxPace, &QComboBox::currentIndexChanged, this, &TfrmMain::RunOptionsChange);
     connect(FC.btnEditAccounts, &QPushButton::clicked, this, &TfrmMain::btnEditAccountsClick);
+    connect(FC.btnShowBrowser, &QPushButton::toggled, this, &TfrmMain::btnShowBrowserClick);
     ConnectArticleHandlers();
     connect(FC.btnNews, &QToolButton::clicked, this, &TfrmMain::btnNewsClick);
     connect(FC.btnUpdate, &QToolButton::clicked, this, &TfrmMain::btnUpdateClick);
@@ -376,6 +379,9 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::FormDestroy() {
+    // The browser back in its place first: the panel goes among the window's children, and
+    // must not hand the view to a window already taking its children down.
+    FC.frmBrowser->ReturnView();
     // The engine goes before the page and the store it uses.
     delete FEngine;
     FEngine = nullptr;

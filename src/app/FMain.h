@@ -108,6 +108,13 @@ public:
     // cbxPace and edtJobs changed: remembered for the next start, used from the next run.
     void RunOptionsChange();
     void btnEditAccountsClick();
+    // "Show Browser", and the browser panel's Continue and Skip (FMainBrowser.cpp).
+    void btnShowBrowserClick();
+    void btnContinueClick();
+    void btnSkipClick();
+    // Shows the browser panel while "Show Browser" is on or a directory waits for the user;
+    // otherwise the browser goes back to its place out of sight.
+    void UpdateBrowserPanel();
     // Change events of the eight article texts and of cbxCategory: the article is saved.
     void edtTitleChange();
     void cbxCategoryChange();
@@ -177,6 +184,7 @@ private:
     void StartTimer1();
     // Run (FMainRun.cpp).
     void RequestStop();
+    void ConnectPersonNeeded();
 
     TMainComponents FC;
     std::unique_ptr<TMessageBox> FMessageBox;
@@ -198,6 +206,7 @@ private:
     TSubmitEngine* FEngine = nullptr; // child of the window
     bool FStopBeforeEngine = false;   // closing asked to stop before the engine existed
     bool FClosing = false;
-    bool FShown = false;     // the window has been shown once
-    bool FTimer1Due = false; // Timer1 starts at the first show
+    QList<int> FBrowserSizes; // splBrowser's sizes while the panel was last shown
+    bool FShown = false;      // the window has been shown once
+    bool FTimer1Due = false;  // Timer1 starts at the first show
 };

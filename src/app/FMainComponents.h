@@ -26,6 +26,7 @@ class QWebEngineView;
 class QWidget;
 class TMessageBox;
 class TOfflineTextBrowser;
+class TfrmBrowser;
 
 struct TMainComponents {
     QStackedWidget* pgcPrinc = nullptr;
@@ -95,6 +96,11 @@ struct TMainComponents {
 
     // The engine's browser, kept shown but outside the visible area.
     QWebEngineView* wbBrowse = nullptr;
+    // The browser panel beside the main page: shows wbBrowse while "Show Browser" is on or a
+    // directory waits for the user.
+    QSplitter* splBrowser = nullptr;
+    TfrmBrowser* frmBrowser = nullptr;
+    QPushButton* btnShowBrowser = nullptr;
 
     QTimer* Timer1 = nullptr;
     QTimer* tmrProcessSubmit = nullptr;

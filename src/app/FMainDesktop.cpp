@@ -3,6 +3,7 @@
 #include "FMain.h"
 
 #include "EnterPressesButtons.h"
+#include "FBrowser.h"
 #include "WindowPlacement.h"
 #include "WindowState.h"
 
@@ -30,6 +31,8 @@ void TfrmMain::RestoreWindowState() {
     const TWindowState state = LoadWindowState(WindowStateFile());
     RestoreSizes(FC.splDirectories, state.DirectorySizes);
     RestoreSizes(FC.splLog, state.LogSizes);
+    FBrowserSizes = state.BrowserSizes;
+    FC.btnShowBrowser->setChecked(state.ShowBrowser);
 
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
@@ -50,6 +53,11 @@ void TfrmMain::SaveWindowState() {
     state.Maximized = maximized;
     state.DirectorySizes = FC.splDirectories->sizes();
     state.LogSizes = FC.splLog->sizes();
+    state.ShowBrowser = FC.btnShowBrowser->isChecked();
+    // Sizes with the panel shown: a hidden panel's size is zero.
+    if (FC.frmBrowser->isVisible())
+        FBrowserSizes = FC.splBrowser->sizes();
+    state.BrowserSizes = FBrowserSizes;
     QString error;
     // Only the next start's comfort is at stake: say so, but do not hold up closing.
     if (!::SaveWindowState(WindowStateFile(), state, &error))

@@ -1,6 +1,7 @@
 // The main window's components: what they are, where they sit and how big they are.
 #include "ArticleFields.h"
 #include "Captions.h"
+#include "FBrowser.h"
 #include "FMain.h"
 #include "FontBoundMinimum.h"
 #include "Glyphs.h"
@@ -144,7 +145,15 @@ QWidget* TfrmMain::BuildMainPage() {
     FC.scbMain->setFocusPolicy(Qt::NoFocus);
     FC.panMain = Named(new QWidget(FC.scbMain), "panMain");
     FC.panMain->setAttribute(Qt::WA_StyledBackground);
-    page->addWidget(FC.scbMain);
+    FC.splBrowser = Named(new QSplitter(Qt::Horizontal, FC.stsMain), "splBrowser");
+    FC.splBrowser->addWidget(FC.scbMain);
+    FC.frmBrowser = new TfrmBrowser(FC.splBrowser);
+    FC.splBrowser->addWidget(FC.frmBrowser);
+    FC.splBrowser->setStretchFactor(0, 1);
+    FC.splBrowser->setStretchFactor(1, 1);
+    FC.splBrowser->setChildrenCollapsible(false);
+    FC.frmBrowser->hide();
+    page->addWidget(FC.splBrowser);
 
     auto* layout = new QVBoxLayout(FC.panMain);
     layout->setContentsMargins(4, 4, 4, 0);
@@ -186,6 +195,10 @@ QWidget* TfrmMain::BuildToolBar() {
         button->setMinimumWidth(96);
         layout->addWidget(button);
     }
+    // Shows the page being worked; off, the browser stays out of sight as it always has.
+    FC.btnShowBrowser = Button("btnShowBrowser", tr("Show &Browser"), bar);
+    FC.btnShowBrowser->setCheckable(true);
+    layout->addWidget(FC.btnShowBrowser);
     layout->addSpacing(12);
     FC.cbxPace = Named(new QComboBox(bar), "cbxPace", tr("Pace:"));
     FC.cbxPace->addItem(tr("Paced"), int(TRunPace::Paced));

@@ -34,6 +34,9 @@ TStepResult TfrmMain::CreateSubmitQueue() {
     // The run takes its lock where it writes, so runs of one user's data never overlap.
     deps.LockFolder = FFolders.Data;
     deps.Settings = FInstallation;
+    deps.Timings = RunTimingsFor(FInstallation);
+    // The user is here: a page that needs a person waits for them.
+    deps.Attendance = TAttendance::Attended;
     FEngine = new TSubmitEngine(std::move(deps), this);
     FC.tmrProcessSubmit = &FEngine->tmrProcessSubmit();
     FC.tmrSubmit = &FEngine->tmrSubmit();
@@ -44,6 +47,7 @@ TStepResult TfrmMain::CreateSubmitQueue() {
     connect(FEngine, &TSubmitEngine::StatusTextChanged, this,
             [this](const QString& text) { ShowStatusText(FC.MainStatusPanel, text); });
     connect(FEngine, &TSubmitEngine::GaugeChanged, FC.MainGauge, &QProgressBar::setValue);
+    ConnectPersonNeeded();
     if (FStopBeforeEngine)
         FEngine->RequestStop();
     return {};

@@ -49,6 +49,8 @@ TWindowState LoadWindowState(const QString& file) {
     state.Maximized = settings.value(QStringLiteral("Maximized")).toBool();
     state.DirectorySizes = SplitSizes(settings.value(QStringLiteral("DirectorySplitter")));
     state.LogSizes = SplitSizes(settings.value(QStringLiteral("LogSplitter")));
+    state.ShowBrowser = settings.value(QStringLiteral("ShowBrowser")).toBool();
+    state.BrowserSizes = SplitSizes(settings.value(QStringLiteral("BrowserSplitter")));
     return state;
 }
 
@@ -64,6 +66,9 @@ bool SaveWindowState(const QString& file, const TWindowState& state, QString* er
     settings.setValue(QStringLiteral("Maximized"), state.Maximized);
     settings.setValue(QStringLiteral("DirectorySplitter"), JoinSizes(state.DirectorySizes));
     settings.setValue(QStringLiteral("LogSplitter"), JoinSizes(state.LogSizes));
+    settings.setValue(QStringLiteral("ShowBrowser"), state.ShowBrowser);
+    if (!state.BrowserSizes.isEmpty())
+        settings.setValue(QStringLiteral("BrowserSplitter"), JoinSizes(state.BrowserSizes));
     settings.endGroup();
     settings.sync();
     if (settings.status() == QSettings::NoError)

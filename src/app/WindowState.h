@@ -13,6 +13,8 @@ struct TWindowState {
     bool Maximized = false;
     QList<int> DirectorySizes; // splDirectories: article group, directory group
     QList<int> LogSizes;       // splLog: article and directories, log
+    bool ShowBrowser = false;  // "Show Browser" was on
+    QList<int> BrowserSizes;   // splBrowser: main page, browser
 };
 
 QString WindowStateFile();

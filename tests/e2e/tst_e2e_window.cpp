@@ -1,14 +1,19 @@
 // The run through the main window, as a user drives it: select directories, press "Submit" or
-// "Stop", and read the log, the counter and the status text.
+// "Stop", and read the log, the counter and the status text; a page that needs the user, who
+// solves it in the browser panel and presses "Continue" or "Skip".
+//
+// INKRIDER_SCREENSHOTS=DIR saves pictures of the main window at the moments of that flow.
 
 #include "DemoInstallation.h"
 #include "DemoSites.h"
+#include "FBrowser.h"
 #include "FMain.h"
 #include "MessageBox.h"
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +26,10 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <optional>
 
 class TE2eWindowTest : public QObject {
     Q_OBJECT
@@ -32,10 +41,19 @@ private slots:
     void typedCharactersReachTheSite();
     void hostilePages();
     void anotherRunHoldsTheInstallation();
+    void showBrowser();
+    void personSolvesTheCaptcha();
+    void personSkipsOrLeaves();
     // Last: it ends the application's event loop, and no page loads after that.
     void closingDuringTheLoginWaitEndsAtOnce();
 
 private:
+    // Runs a script in the page the window's browser shows and gives its answer.
+    static QVariant RunInPage(const TfrmMain& window, const QString& script);
+    // Clicks into the page's field of that name and types the text, as a person does.
+    static bool TypeIntoPage(const TfrmMain& window, const QString& field, const QString& text);
+    static void Screenshot(TfrmMain& window, const QString& name);
+    static TRunTimings ShortTimings(int pauseLimitMs);
     void Select(TfrmMain& window, const QStringList& sites);
     // The log as "colour|text after the date and time" lines.
     static QStringList LogLines(const TfrmMain& window);
@@ -83,7 +101,7 @@ void TE2eWindowTest::submitSelectedDirectories() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(FBoxes.isEmpty(), qPrintable(FBoxes.join('\n')));
     const TMainComponents& c = window.Components();
-    QCOMPARE(c.lbxDirectories->count(), 20);
+    QCOMPARE(c.lbxDirectories->count(), 22);
     Select(window, {"good", "badlogin"});
     QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
     QCOMPARE(c.panQueue->text(), QStringLiteral("2 pending item(s)"));
@@ -256,6 +274,197 @@ void TE2eWindowTest::anotherRunHoldsTheInstallation() {
     QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
                               60000);
     QCOMPARE(FBoxes.size(), 1);
+}
+
+QVariant TE2eWindowTest::RunInPage(const TfrmMain& window, const QString& script) {
+    // A late answer lands in the shared result, never in a finished call's frame.
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    window.Components().wbBrowse->page()->runJavaScript(
+        script, [answer](const QVariant& value) { *answer = value; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000))
+        return {};
+    return **answer;
+}
+
+bool TE2eWindowTest::TypeIntoPage(const TfrmMain& window, const QString& field,
+                                  const QString& text) {
+    QWebEngineView* view = window.Components().wbBrowse;
+    // Where the field is on the screen, then a click there and the keys.
+    const QVariantList box =
+        RunInPage(window, QStringLiteral("(function () { var r = document.getElementsByName('%1')"
+                                         "[0].getBoundingClientRect(); return [r.left + 5, "
+                                         "r.top + r.height / 2]; })()")
+                              .arg(field))
+            .toList();
+    if (box.size() != 2 || !view->focusProxy())
+        return false;
+    const QPoint at(box[0].toInt(), box[1].toInt());
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+    const QString focused = QStringLiteral("document.activeElement && "
+                                           "document.activeElement.name === '%1'")
+                                .arg(field);
+    if (!QTest::qWaitFor([&] { return RunInPage(window, focused).toBool(); }, 5000))
+        return false;
+    QTest::keyClicks(view->focusProxy(), text);
+    const QString typed = QStringLiteral("document.getElementsByName('%1')[0].value").arg(field);
+    return QTest::qWaitFor([&] { return RunInPage(window, typed).toString() == text; }, 5000);
+}
+
+void TE2eWindowTest::Screenshot(TfrmMain& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("INKRIDER_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QTest::qWait(300); // the page's last frame reaches the view
+    QVERIFY(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+TRunTimings TE2eWindowTest::ShortTimings(int pauseLimitMs) {
+    TRunTimings timings;
+    timings.SubmitMs = 300;
+    timings.CancelMs = 8000;
+    timings.LoginWaitMs = 300;
+    timings.PauseLimitMs = pauseLimitMs;
+    return timings;
+}
+
+void TE2eWindowTest::showBrowser() {
+    const QRect parked(-1044, 0, 1024, 683);
+    {
+        TfrmMain window(FFolder.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const TMainComponents& c = window.Components();
+        QVERIFY(!c.btnShowBrowser->isChecked());
+        QVERIFY(c.frmBrowser->isHidden());
+        QCOMPARE(c.btnShowBrowser->accessibleName(), QStringLiteral("Show Browser"));
+        QTest::mouseClick(c.btnShowBrowser, Qt::LeftButton);
+        QVERIFY(c.frmBrowser->isVisible());
+        QCOMPARE(c.wbBrowse->parentWidget(), c.frmBrowser);
+        QVERIFY(c.wbBrowse->isVisible());
+        QVERIFY(c.wbBrowse->width() > 100);
+        QVERIFY(!c.frmBrowser->PersonNeededShown());
+        // Off again: the browser is back where it is parked, still shown.
+        QTest::mouseClick(c.btnShowBrowser, Qt::LeftButton);
+        QVERIFY(c.frmBrowser->isHidden());
+        QCOMPARE(c.wbBrowse->parentWidget(), &window);
+        QCOMPARE(c.wbBrowse->geometry(), parked);
+        QVERIFY(c.wbBrowse->isVisible());
+        // On when the window closes: the next window opens with it on.
+        QTest::mouseClick(c.btnShowBrowser, Qt::LeftButton);
+        window.close();
+    }
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    QVERIFY(c.btnShowBrowser->isChecked());
+    QVERIFY(c.frmBrowser->isVisible());
+    // A run with the browser in view works as it does out of sight.
+    Select(window, {"good"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
+                              60000);
+    QVERIFY2(c.rchSubLog->toPlainText().contains(QStringLiteral("Article submitted for review")),
+             qPrintable(c.rchSubLog->toPlainText()));
+    QTest::mouseClick(c.btnShowBrowser, Qt::LeftButton);
+    QCOMPARE(c.wbBrowse->geometry(), parked);
+    window.close();
+}
+
+void TE2eWindowTest::personSolvesTheCaptcha() {
+    FSites.Server().ClearRequests();
+    TfrmMain window(FFolder.path());
+    window.resize(1400, 820);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.Engine()->SetTimings(ShortTimings(60000)));
+    const TMainComponents& c = window.Components();
+    QVERIFY(!c.btnShowBrowser->isChecked());
+    Select(window, {"captcha"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    // The submission page shows a captcha: the browser comes into view with its banner.
+    QTRY_VERIFY_WITH_TIMEOUT(c.frmBrowser->PersonNeededShown(), 30000);
+    QVERIFY(c.frmBrowser->isVisible());
+    QCOMPARE(c.wbBrowse->parentWidget(), c.frmBrowser);
+    QCOMPARE(c.frmBrowser->lblPersonNeeded->text(),
+             QStringLiteral("This page needs you: solve it, then press Continue"));
+    QCOMPARE(c.frmBrowser->btnContinue->accessibleName(), QStringLiteral("Continue"));
+    QCOMPARE(c.frmBrowser->btnSkip->accessibleName(), QStringLiteral("Skip"));
+    const QString site = FSites.BaseUrl() + "/captcha", in = " in \"" + site + "\"";
+    QCOMPARE(LogLines(window).last(),
+             "#000000|Waiting for you: the page shows a captcha picture" + in);
+    QVERIFY(!c.tmrCancel->isActive());
+    QVERIFY(!c.tmrSubmit->isActive());
+    // Nothing was filled: the form is as the site sent it.
+    QCOMPARE(RunInPage(window, "document.getElementsByName('body')[0].value").toString(),
+             QString());
+    QTRY_VERIFY(RunInPage(window, "document.images[0].complete && "
+                                  "document.images[0].naturalWidth > 0")
+                    .toBool());
+    Screenshot(window, "captcha-paused");
+
+    // The person reads the picture, types the code and a title of their own, and continues.
+    const QString code = FSites.CaptchaCode("captcha");
+    QCOMPARE(code.size(), 5);
+    QVERIFY(TypeIntoPage(window, "captcha_code", code));
+    QVERIFY(TypeIntoPage(window, "title", "My own title"));
+    Screenshot(window, "captcha-solved");
+    QTest::mouseClick(c.frmBrowser->btnContinue, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
+                              30000);
+    QCOMPARE(LogLines(window).mid(2),
+             (QStringList{"#000000|Waiting for you: the page shows a captcha picture" + in,
+                          "#000000|Continued by you" + in, "#000000|Preparing submission" + in,
+                          "#008000|Article submitted for review" + in}));
+    const THttpRequest sent = FSites.RequestsOf("captcha").last();
+    QCOMPARE(sent.Path, QStringLiteral("/captcha/dosubmit.php"));
+    QCOMPARE(QString::fromUtf8(sent.Field("captcha_code")), code);
+    // What the person typed stayed; the rest came from the article.
+    QCOMPARE(sent.Field("title"), QByteArray("My own title"));
+    QCOMPARE(sent.Field("body"), QByteArray("line one\r\nline two"));
+    // The banner is gone, and the browser with it: "Show Browser" is off.
+    QVERIFY(!c.frmBrowser->PersonNeededShown());
+    QVERIFY(c.frmBrowser->isHidden());
+    QCOMPARE(c.wbBrowse->parentWidget(), &window);
+    Screenshot(window, "captcha-continued");
+}
+
+void TE2eWindowTest::personSkipsOrLeaves() {
+    FSites.Server().ClearRequests();
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.Engine()->SetTimings(ShortTimings(3000)));
+    const TMainComponents& c = window.Components();
+    // The captcha directory is skipped; nobody answers the question, so its pause runs out.
+    Select(window, {"captcha", "question"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(c.frmBrowser->PersonNeededShown(), 30000);
+    c.frmBrowser->btnSkip->setFocus();
+    QTest::keyClick(c.frmBrowser->btnSkip, Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
+                              60000);
+    const auto in = [this](const QString& site) {
+        return " in \"" + FSites.BaseUrl() + "/" + site + "\"";
+    };
+    const QString black = "#000000|", red = "#ff0000|";
+    QCOMPARE(
+        LogLines(window),
+        (QStringList{black + "Login" + in("captcha"), black + "Logued successful" + in("captcha"),
+                     black + "Waiting for you: the page shows a captcha picture" + in("captcha"),
+                     red + "Skipped by you: the page needed a person" + in("captcha"),
+                     black + "Login" + in("question"), black + "Logued successful" + in("question"),
+                     black +
+                         "Waiting for you: the page shows \"what colour is a clear daytime "
+                         "sky\"" +
+                         in("question"),
+                     red + "Nobody took over the page within the pause limit" + in("question")}));
+    // Neither page was sent.
+    for (const QString site : {"captcha", "question"})
+        for (const THttpRequest& request : FSites.RequestsOf(site))
+            QVERIFY2(!request.Path.endsWith("/dosubmit.php"), qPrintable(request.Path));
+    QVERIFY(c.frmBrowser->isHidden());
 }
 
 void TE2eWindowTest::closingDuringTheLoginWaitEndsAtOnce() {

@@ -381,6 +381,7 @@ void TE2eWindowTest::personSolvesTheCaptcha() {
     QVERIFY(window.Engine()->SetTimings(ShortTimings(60000)));
     const TMainComponents& c = window.Components();
     QVERIFY(!c.btnShowBrowser->isChecked());
+    c.memBody->setPlainText(QStringLiteral("The body of the article"));
     Select(window, {"captcha"});
     QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
     // The submission page shows a captcha: the browser comes into view with its banner.
@@ -422,7 +423,7 @@ void TE2eWindowTest::personSolvesTheCaptcha() {
     QCOMPARE(QString::fromUtf8(sent.Field("captcha_code")), code);
     // What the person typed stayed; the rest came from the article.
     QCOMPARE(sent.Field("title"), QByteArray("My own title"));
-    QCOMPARE(sent.Field("body"), QByteArray("line one\r\nline two"));
+    QCOMPARE(sent.Field("body"), QByteArray("The body of the article"));
     // The banner is gone, and the browser with it: "Show Browser" is off.
     QVERIFY(!c.frmBrowser->PersonNeededShown());
     QVERIFY(c.frmBrowser->isHidden());

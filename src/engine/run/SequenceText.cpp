@@ -149,15 +149,17 @@ int GaugePercent(int progress, int progressMax) {
 }
 
 QString PersonMarkerText(const QString& marker) {
-    return QStringLiteral("the page shows \"%1\"").arg(DialogLineText(marker));
+    return QCoreApplication::translate("TSubmitEngine", "the page shows \"%1\"")
+        .arg(DialogLineText(marker));
 }
 
 QString CaptchaWidgetText(const QString& kind) {
     if (kind == QLatin1String("image"))
-        return QStringLiteral("the page shows a captcha picture");
+        return QCoreApplication::translate("TSubmitEngine", "the page shows a captcha picture");
     if (kind == QLatin1String("input"))
-        return QStringLiteral("the page asks for a captcha code");
+        return QCoreApplication::translate("TSubmitEngine", "the page asks for a captcha code");
     if (kind == QLatin1String("frame"))
-        return QStringLiteral("the page shows a captcha service's challenge");
-    return QStringLiteral("the page shows a captcha");
+        return QCoreApplication::translate("TSubmitEngine",
+                                           "the page shows a captcha service's challenge");
+    return QCoreApplication::translate("TSubmitEngine", "the page shows a captcha");
 }

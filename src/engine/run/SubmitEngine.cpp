@@ -603,8 +603,7 @@ TSubmitEngine::TFlow TSubmitEngine::NeedPerson(const QString& what) {
     if (FDeps.Attendance == TAttendance::Unattended) {
         emit PersonNeeded(url, what);
         emit PersonAnswered(url, PersonChoice::Unattended);
-        EndDirectory(KindBad, KindBad, QStringLiteral("A person is needed: ") + what,
-                     TPageAfter::Blank);
+        EndDirectory(KindBad, KindBad, tr("A person is needed: ") + what, TPageAfter::Blank);
         return TFlow::Left;
     }
     // The directory's waits stop while the person works; the pause has its own limit.
@@ -612,7 +611,7 @@ TSubmitEngine::TFlow TSubmitEngine::NeedPerson(const QString& what) {
     FCancel.stop();
     FPaused = true;
     FPauseLimit.start(FDeps.Timings.PauseLimitMs);
-    WriteLog(KindNormal, QStringLiteral("Waiting for you: ") + what, url);
+    WriteLog(KindNormal, tr("Waiting for you: ") + what, url);
     emit PersonNeeded(url, what);
     return TFlow::Left;
 }
@@ -630,7 +629,7 @@ bool TSubmitEngine::ContinueDirectory() {
         return false;
     EndPause(PersonChoice::Continued);
     FPersonActed = true;
-    WriteLog(KindNormal, QStringLiteral("Continued by you"), FSiteScript.accurl);
+    WriteLog(KindNormal, tr("Continued by you"), FSiteScript.accurl);
     // The same step again, on the page as the person left it; its time-out starts afresh.
     GoToStep(FSubmitStep);
     return true;
@@ -640,7 +639,7 @@ bool TSubmitEngine::SkipDirectory() {
     if (!FPaused)
         return false;
     EndPause(PersonChoice::Skipped);
-    EndDirectory(KindBad, KindBad, QStringLiteral("Skipped by you: the page needed a person"),
+    EndDirectory(KindBad, KindBad, tr("Skipped by you: the page needed a person"),
                  TPageAfter::Blank);
     return true;
 }
@@ -649,8 +648,7 @@ void TSubmitEngine::tmrPauseLimitTimer() {
     if (!FPaused)
         return;
     EndPause(PersonChoice::Limit);
-    EndDirectory(KindBad, KindBad,
-                 QStringLiteral("Nobody took over the page within the pause limit"),
+    EndDirectory(KindBad, KindBad, tr("Nobody took over the page within the pause limit"),
                  TPageAfter::Blank);
 }
 

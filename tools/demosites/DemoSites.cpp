@@ -80,7 +80,7 @@ QString LoginPage(const QString& site, const QString& kind) {
     // The silent site never shows its second login marker, so its login page is never taken.
     if (kind != QLatin1String("silent"))
         body += QStringLiteral("<p><a href=\"#\">Forgot your password?</a></p>");
-    return hostile.Begin + body + hostile.End;
+    return body + hostile.End;
 }
 } // namespace
 
@@ -239,5 +239,5 @@ THttpResponse TDemoSites::SubmissionPage(const QString& site, const QString& kin
         body += QStringLiteral("<input type=\"submit\" name=\"send\" value=\"Send article\"%1>"
                                "</form>")
                     .arg(hostile.ButtonAttributes);
-    return THttpResponse::Html(Html("Submit an article", hostile.Begin + body + hostile.End));
+    return THttpResponse::Html(Html("Submit an article", body + hostile.End));
 }

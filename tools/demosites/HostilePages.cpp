@@ -10,7 +10,7 @@ THostilePage HostileLoginPage(const QString& kind) {
     THostilePage page;
     if (kind == QLatin1String("dialogs")) {
         page.FormAttributes = QStringLiteral(" onsubmit=\"return confirm('Log in now?')\"");
-        page.Begin = QStringLiteral("<script>alert('Welcome to the dialogs directory!');</script>");
+        page.End = QStringLiteral("<script>alert('Welcome to the dialogs directory!');</script>");
     } else if (kind == QLatin1String("dialogloop")) {
         // Inline: the page never finishes loading, and its markers are never read.
         page.End = QStringLiteral(
@@ -32,7 +32,7 @@ THostilePage HostileSubmissionPage(const QString& kind) {
     if (kind == QLatin1String("dialogs")) {
         page.ButtonAttributes =
             QStringLiteral(" onclick=\"return confirm('Send this article now?')\"");
-        page.Begin = QStringLiteral(
+        page.End = QStringLiteral(
             "<script>prompt('How did you hear about us?', ''); "
             "window.addEventListener('beforeunload', function (e) { e.preventDefault(); "
             "e.returnValue = ''; });</script>");

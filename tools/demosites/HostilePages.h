@@ -21,9 +21,6 @@
 const QStringList& HostileKinds();
 
 struct THostilePage {
-    // At the start of the body: a dialog raised there is answered before any of the page's text
-    // (its markers) is there to read, so what a run logs does not depend on its timing.
-    QString Begin;
     QString FormAttributes;   // on the page's form
     QString ExtraFields;      // inside the form, before its button
     QString ButtonAttributes; // on the form's submit button

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -71,6 +72,7 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.btnSubmit, &QPushButton::clicked, this, &TfrmMain::btnSubmitClick);
     connect(FC.btnStop, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
     connect(FC.cbxPace, &QComboBox::currentIndexChanged, this, &TfrmMain::RunOptionsChange);
+    connect(FC.edtJobs, &QSpinBox::valueChanged, this, &TfrmMain::RunOptionsChange);
     connect(FC.btnEditAccounts, &QPushButton::clicked, this, &TfrmMain::btnEditAccountsClick);
     connect(FC.btnShowBrowser, &QPushButton::toggled, this, &TfrmMain::btnShowBrowserClick);
     ConnectArticleHandlers();

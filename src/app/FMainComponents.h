@@ -45,6 +45,8 @@ struct TMainComponents {
     // How the next run works: its pace and how many directories it works at once.
     QLabel* lblPace = nullptr;
     QComboBox* cbxPace = nullptr;
+    QLabel* lblJobs = nullptr;
+    QSpinBox* edtJobs = nullptr;
     QPushButton* btnMakeMoney = nullptr;
     QPushButton* btnAbout = nullptr;
     QToolButton* btnNews = nullptr;

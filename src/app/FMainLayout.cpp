@@ -207,8 +207,16 @@ QWidget* TfrmMain::BuildToolBar() {
                               "as soon as its page has loaded."));
     FC.lblPace = Named(new QLabel(tr("&Pace:"), bar), "lblPace");
     FC.lblPace->setBuddy(FC.cbxPace);
+    FC.edtJobs = Named(new QSpinBox(bar), "edtJobs", tr("Pages at once:"));
+    FC.edtJobs->setRange(1, TRunOptions::MaxJobs);
+    FC.edtJobs->setToolTip(tr("How many directories a run works at the same time, each in a "
+                              "page of its own."));
+    FC.lblJobs = Named(new QLabel(tr("Pa&ges at once:"), bar), "lblJobs");
+    FC.lblJobs->setBuddy(FC.edtJobs);
     layout->addWidget(FC.lblPace);
     layout->addWidget(FC.cbxPace);
+    layout->addWidget(FC.lblJobs);
+    layout->addWidget(FC.edtJobs);
     layout->addStretch(1);
     FC.btnNews = PictureButton("btnNews", tr("Check News"), NewsGlyph(), bar);
     FC.btnUpdate = PictureButton("btnUpdate", tr("Check Updates"), UpdateGlyph(), bar);

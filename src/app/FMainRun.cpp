@@ -18,12 +18,22 @@
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QWebEngineView>
 #include <cstdio>
 
 TStepResult TfrmMain::CreateSubmitQueue() {
     FPage = std::make_unique<TWebPage>(FC.wbBrowse);
     TSubmitEngineDeps deps;
     deps.Page = FPage.get();
+    // Further pages beside wbBrowse, off-screen as it is, each with cookies of its own.
+    deps.NewPage = [this]() -> std::unique_ptr<TPage> {
+        auto* view = new QWebEngineView(this);
+        view->setGeometry(FC.wbBrowse->geometry());
+        view->setFocusPolicy(Qt::NoFocus);
+        view->lower();
+        view->show();
+        return std::make_unique<TWebPage>(view, nullptr, TCookieStore::OwnPage);
+    };
     deps.DirectoryRow = [this](const QString& url) {
         if (FStore)
             return FStore->DirectoryRow(url);
@@ -72,6 +82,7 @@ namespace {
 TRunOptions RunOptionsFromControls(const TMainComponents& c) {
     TRunOptions options;
     options.Pace = TRunPace(c.cbxPace->currentData().toInt());
+    options.Jobs = c.edtJobs->value();
     return options;
 }
 } // namespace
@@ -80,6 +91,8 @@ void TfrmMain::RestoreRunOptions() {
     const TRunOptions options = LoadRunOptions(RunSettingsFile());
     // Restoring is no change of the user's to write back.
     const QSignalBlocker pace(FC.cbxPace);
+    const QSignalBlocker jobs(FC.edtJobs);
+    FC.edtJobs->setValue(options.Jobs);
     FC.cbxPace->setCurrentIndex(FC.cbxPace->findData(int(options.Pace)));
 }
 

@@ -35,6 +35,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -407,17 +408,23 @@ void TestDesktop::keepsRunOptionsForTheNextStart() {
         QCOMPARE(c.cbxPace->accessibleName(), QStringLiteral("Pace:"));
         QCOMPARE(c.lblPace->buddy(), c.cbxPace);
         c.cbxPace->setCurrentIndex(c.cbxPace->findText(QStringLiteral("Fast")));
+        QCOMPARE(c.lblJobs->buddy(), c.edtJobs);
+        QCOMPARE(c.edtJobs->value(), 1);
+        QCOMPARE(c.edtJobs->maximum(), 8);
+        c.edtJobs->setValue(3);
     }
     {
         TfrmMain window(FFolder.path());
         QCOMPARE(window.Components().cbxPace->currentText(), QStringLiteral("Fast"));
+        QCOMPARE(window.Components().edtJobs->value(), 3);
         QVERIFY(window.Engine());
         QCOMPARE(window.Engine()->RunOptions().Pace, TRunPace::Paced); // taken at "Submit"
     }
     // A value written by hand that is not one of the choices leaves the default.
-    WriteFile(FConfig->filePath(QStringLiteral("inkrider/run.ini")), "[Run]\nPace=Fast\n");
+    WriteFile(FConfig->filePath(QStringLiteral("inkrider/run.ini")), "[Run]\nPace=Fast\nJobs=9\n");
     TfrmMain window(FFolder.path());
     QCOMPARE(window.Components().cbxPace->currentText(), QStringLiteral("Paced"));
+    QCOMPARE(window.Components().edtJobs->value(), 1);
 }
 
 // Each row: the window settings file as a previous session (or a person) left it, and whether

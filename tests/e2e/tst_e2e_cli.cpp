@@ -214,6 +214,11 @@ void TE2eCliTest::usageErrors_data() {
                                       << "--pace must be paced or fast";
     QTest::newRow("interactive without a display") << QStringList{"--interactive"} << "demo"
                                                    << "--interactive needs a display";
+    // The last: an Arabic-Indic digit three, a digit to Unicode but no number here.
+    for (const char* jobs : {"0", "9", "-1", "2x", "", "+3", "\u0663"})
+        QTest::addRow("jobs \"%s\"", jobs)
+            << QStringList{"--jobs", QString::fromUtf8(jobs)} << "demo"
+            << "--jobs must be a number from 1 to 8";
     QTest::newRow("no directories") << QStringList{} << "empty"
                                     << "has no directories";
     QTest::newRow("no article") << QStringList{} << "article-less"

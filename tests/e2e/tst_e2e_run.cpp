@@ -5,6 +5,7 @@
 #include "DemoInstallation.h"
 #include "DemoSites.h"
 #include "DirectoryStore.h"
+#include "RunLog.h"
 #include "SequenceText.h"
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
@@ -55,6 +56,7 @@ class TE2eRunTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void everyDemoDirectory_data();
     void everyDemoDirectory();
     void stopWhileLoggingIn();
     void hostileDirectories();
@@ -65,6 +67,7 @@ private:
     struct TRun {
         QStringList Log, QueueTexts, StatusTexts;
         bool Finished = false;
+        int Ends = 0;
     };
     std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, int cancelMs);
     std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, const TRunTimings& timings);
@@ -103,6 +106,7 @@ QStringList TE2eRunTest::Lines(const QString& url, const QList<QPair<QString, QS
 std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, const TRunTimings& timings) {
     TSubmitEngineDeps deps;
     deps.Page = FPage.get();
+    deps.NewPage = [] { return std::make_unique<TWebPage>(nullptr, TCookieStore::OwnPage); };
     deps.DirectoryRow = [this](const QString& url) { return FStore->DirectoryRow(url); };
     deps.Article = [this] { return FArticle; };
     deps.Folders = TInstallationFolders::Portable(FFolder.path());
@@ -116,11 +120,23 @@ std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, const TRunTimi
             [&run](const QString& text) { run.QueueTexts << text; });
     connect(engine.get(), &TSubmitEngine::StatusTextChanged, this,
             [&run](const QString& text) { run.StatusTexts << text; });
-    connect(engine.get(), &TSubmitEngine::RunFinished, this, [&run] { run.Finished = true; });
+    connect(engine.get(), &TSubmitEngine::RunFinished, this, [&run] {
+        run.Finished = true;
+        ++run.Ends;
+    });
     return engine;
 }
 
+void TE2eRunTest::everyDemoDirectory_data() {
+    QTest::addColumn<TRunPace>("pace");
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("paced, one page") << TRunPace::Paced << 1;
+    QTest::newRow("fast, four pages") << TRunPace::Fast << 4;
+}
+
 void TE2eRunTest::everyDemoDirectory() {
+    QFETCH(TRunPace, pace);
+    QFETCH(int, jobs);
     FSites.Reset();
     FSites.Server().ClearRequests();
     QStringList urls;
@@ -131,8 +147,10 @@ void TE2eRunTest::everyDemoDirectory() {
     TRun run;
     // The silent site times out; 6 s leaves room for the 2-second login wait in one step.
     auto engine = MakeEngine(run, 6000);
+    QVERIFY(engine->SetRunOptions({pace, jobs}));
     engine->StartRun(urls);
     QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 200000));
+    QCOMPARE(run.Ends, 1);
 
     const auto lines = &TE2eRunTest::Lines;
     const QPair<QString, QString> login{"NORMAL", "Login"}, logued{"NORMAL", "Logued successful"},
@@ -153,11 +171,18 @@ void TE2eRunTest::everyDemoDirectory() {
         << lines(Url("memberarea"), {login, logued, preparing, ok})
         << lines(Url("buttonentry"), {login, logued, preparing, ok})
         << lines(Url("closed"), {{"BAD", "No site script for this directory"}});
-    QCOMPARE(run.Log, expected);
-    QStringList counters;
-    for (int n = urls.size(); n >= 0; --n)
-        counters << PendingText(n);
-    QCOMPARE(run.QueueTexts, counters << QString());
+    // Pages side by side interleave their directories' lines; each directory's stay the same.
+    QCOMPARE(LinesByDirectory(run.Log), LinesByDirectory(expected));
+    if (jobs == 1) {
+        QCOMPARE(run.Log, expected);
+        QStringList counters;
+        for (int n = urls.size(); n >= 0; --n)
+            counters << PendingText(n);
+        QCOMPARE(run.QueueTexts, counters << QString());
+    } else {
+        QCOMPARE(run.QueueTexts.first(), PendingText(urls.size()));
+        QCOMPARE(run.QueueTexts.last(), QString());
+    }
     QCOMPARE(run.StatusTexts, (QStringList{"", "Process Completed"}));
 
     // The good site received every article field as typed.

@@ -2,6 +2,7 @@
 // intervals: every step, the log lines in order, the counters, Stop, the time-out.
 
 #include "FakePage.h"
+#include "RunLog.h"
 #include "SequenceText.h"
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
@@ -63,6 +64,10 @@ struct TLine {
 class TRunHarness {
 public:
     TFakePage Page;
+    // The run's further pages (the engine owns them), made with the first page's screens.
+    QList<TFakePage*> MorePages;
+    // What a page does when it shows an address, for every page of the run.
+    QList<std::function<void(TFakePage&, const QString&)>> ShowRules;
     QHash<QString, TDirectoryRowResult> Rows;
     TArticleFields Article;
     QTemporaryDir Folder;
@@ -86,6 +91,13 @@ public:
     void Create() {
         TSubmitEngineDeps deps;
         deps.Page = &Page;
+        deps.NewPage = [this] {
+            auto page = std::make_unique<TFakePage>();
+            page->Screens = Page.Screens;
+            FollowShowRules(*page);
+            MorePages << page.get();
+            return std::unique_ptr<TPage>(std::move(page));
+        };
         deps.DirectoryRow = [this](const QString& url) { return Rows.value(url); };
         deps.Article = [this] { return Article; };
         deps.Folders = TInstallationFolders::Portable(Folder.path());
@@ -110,6 +122,15 @@ public:
                          });
         QObject::connect(Engine.get(), &TSubmitEngine::RunFinished, [this] { ++Finished; });
     }
+
+    void FollowShowRules(TFakePage& page) {
+        page.OnShow = [this, &page](const QString& address) {
+            for (const auto& rule : ShowRules)
+                rule(page, address);
+        };
+    }
+
+    QList<TFakePage*> Pages() { return QList<TFakePage*>{&Page} + MorePages; }
 
     // Adds a directory row and its screens.
     void AddSite(const QString& url, const TSiteSpec& spec = {}) {
@@ -173,14 +194,12 @@ public:
             QUrl(PenNameAddress(url, "/addpen?name=%%%%", Pen)).toString(QUrl::FullyEncoded);
         Page.Screens.insert(penUrl, {"<body>" + spec.PenAnswer + "</body>"});
         const QString penAnswer = spec.PenAnswer;
-        Page.OnShow = [this, penUrl, url, penAnswer,
-                       previous = Page.OnShow](const QString& address) {
-            if (previous)
-                previous(address);
+        ShowRules << [penUrl, url, penAnswer](TFakePage& page, const QString& address) {
             // The directory lists the pen name once it has been added.
             if (address == penUrl && penAnswer.contains("added"))
-                Page.Screens[url + "/submit"].Snapshot.Selects[0].OptionTexts << Pen;
+                page.Screens[url + "/submit"].Snapshot.Selects[0].OptionTexts << Pen;
         };
+        FollowShowRules(Page);
     }
 
     QString Expected(const QString& kind, const QString& message, const QString& url) const {
@@ -212,6 +231,9 @@ private slots:
     void sequence_data();
     void sequence();
     void fastPollSeesPagesChangedWithoutLoad();
+    void severalPages_data();
+    void severalPages();
+    void stopWithSeveralPages();
     void penNameListNotAnswered_data();
     void penNameListNotAnswered();
     void countersOverARun();
@@ -290,17 +312,20 @@ void TRunTest::quittingDuringLoginWaitEndsAtOnce() {
     QVERIFY2(sinceQuit.elapsed() < 500, qPrintable(QString::number(sinceQuit.elapsed())));
 }
 
-void TRunTest::sequence_data() {
-    QTest::addColumn<TSiteSpec>("spec");
-    QTest::addColumn<TLines>("lines");
-    QTest::addColumn<QString>("outcome");
-    QTest::addColumn<TRunPace>("pace");
-    // Every case at both paces: the fast one changes only the waiting.
-    const auto row = [](const char* name, const TSiteSpec& spec, const TLines& lines,
-                        const QString& outcome) {
-        for (TRunPace pace : {TRunPace::Paced, TRunPace::Fast})
-            QTest::addRow("%s, %s", name, qPrintable(RunPaceName(pace)))
-                << spec << lines << outcome << pace;
+namespace {
+struct TSequenceCase {
+    const char* Name;
+    TSiteSpec Spec;
+    TLines Lines;
+    QString Outcome;
+};
+
+// Every way a directory can go, with its lines and its outcome.
+QList<TSequenceCase> SequenceCases() {
+    QList<TSequenceCase> cases;
+    const auto row = [&cases](const char* name, const TSiteSpec& spec, const TLines& lines,
+                              const QString& outcome) {
+        cases << TSequenceCase{name, spec, lines, outcome};
     };
     const TLine login{"NORMAL", "Login"}, logued{"NORMAL", "Logued successful"},
         preparing{"NORMAL", "Preparing submission"}, accepted{"OK", "Article submitted for review"};
@@ -340,6 +365,20 @@ void TRunTest::sequence_data() {
     row("pen name taken", spec, taken, "BAD");
     spec.PenAnswer = "Pen name added? No: Pen name taken";
     row("taken wins", spec, taken, "BAD");
+    return cases;
+}
+} // namespace
+
+void TRunTest::sequence_data() {
+    QTest::addColumn<TSiteSpec>("spec");
+    QTest::addColumn<TLines>("lines");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<TRunPace>("pace");
+    // Every case at both paces: the fast one changes only the waiting.
+    for (const TSequenceCase& c : SequenceCases())
+        for (TRunPace pace : {TRunPace::Paced, TRunPace::Fast})
+            QTest::addRow("%s, %s", c.Name, qPrintable(RunPaceName(pace)))
+                << c.Spec << c.Lines << c.Outcome << pace;
 }
 
 void TRunTest::sequence() {
@@ -384,6 +423,89 @@ void TRunTest::fastPollSeesPagesChangedWithoutLoad() {
     h.Create();
     QVERIFY(h.RunToEnd({url}));
     QCOMPARE(h.Ended, QStringList{url + "=OK"});
+}
+
+void TRunTest::severalPages_data() {
+    QTest::addColumn<TRunPace>("pace");
+    QTest::newRow("paced") << TRunPace::Paced;
+    QTest::newRow("fast") << TRunPace::Fast;
+}
+
+void TRunTest::severalPages() {
+    // Every case of the sequence, and two directories that time out, on three pages at once:
+    // each directory gets the lines and the outcome it gets alone, once, and the run ends once.
+    QFETCH(TRunPace, pace);
+    TRunHarness h;
+    QStringList urls, ended;
+    QMap<QString, QStringList> expected;
+    const QList<TSequenceCase> cases = SequenceCases();
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const QString url = QStringLiteral("http://d%1.test").arg(i);
+        h.AddSite(url, cases[i].Spec);
+        urls << url;
+        expected[url] = h.ExpectedLines(cases[i].Lines, url);
+        ended << url + "=" + cases[i].Outcome;
+    }
+    for (const QString url : {"http://silent1.test", "http://silent2.test"}) {
+        h.AddSite(url);
+        h.Page.Screens[url + "/login"].Markup = "<body>Down for maintenance</body>";
+        urls.insert(1, url);
+        expected[url] = h.ExpectedLines({{"BAD", "Timeout"}}, url);
+        ended << url + "=TimeOut";
+    }
+    h.Options.Jobs = 3;
+    if (pace == TRunPace::Fast)
+        h.FastOnLoadsOnly();
+    h.Create();
+    QVERIFY(h.RunToEnd(urls, 20000));
+    // A second end of the run, or a late line, would come within a time-out.
+    QTest::qWait(h.Timings.CancelMs);
+    QCOMPARE(h.Finished, 1);
+    QCOMPARE(LinesByDirectory(h.Log), expected);
+    QStringList endedSorted = h.Ended;
+    endedSorted.sort();
+    ended.sort();
+    QCOMPARE(endedSorted, ended);
+    QCOMPARE(h.StatusTexts, (QStringList{"", "Process Completed"}));
+    QCOMPARE(h.QueueTexts.first(), PendingText(urls.size()));
+    QCOMPARE(h.QueueTexts.last(), QString());
+    QCOMPARE(h.MorePages.size(), 2);
+    for (TFakePage* page : h.Pages())
+        QVERIFY(!page->Navigations.isEmpty());
+}
+
+void TRunTest::stopWithSeveralPages() {
+    // Three pages wait for a login answer that never comes; Stop ends all three and the run,
+    // and starts nothing more.
+    TRunHarness h;
+    TSiteSpec waiting;
+    waiting.LoginAnswer = "Please wait";
+    QStringList urls;
+    for (int i = 1; i <= 5; ++i) {
+        urls << QStringLiteral("http://w%1.test").arg(i);
+        h.AddSite(urls.last(), waiting);
+    }
+    h.Timings.CancelMs = 60000;
+    h.Options.Jobs = 3;
+    h.Create();
+    h.Engine->StartRun(urls);
+    QVERIFY(QTest::qWaitFor([&] { return h.Log.size() == 3; }, 5000));
+    h.Engine->RequestStop();
+    QVERIFY(QTest::qWaitFor([&] { return h.Finished > 0; }, 5000));
+    QTest::qWait(100);
+    QCOMPARE(h.Finished, 1);
+    QStringList ended = h.Ended;
+    ended.sort();
+    QCOMPARE(ended,
+             (QStringList{urls[0] + "=Stopped", urls[1] + "=Stopped", urls[2] + "=Stopped"}));
+    QCOMPARE(h.Log.size(), 4);
+    QCOMPARE(h.Log.last(), h.Expected("NORMAL", "Process aborted by user", urls[2]));
+    QCOMPARE(h.StatusTexts.last(), QString("Process aborted by user"));
+    for (TFakePage* page : h.Pages())
+        QCOMPARE(page->Current(), QString("about:blank"));
+    for (TFakePage* page : h.Pages())
+        QVERIFY(page->Navigations.filter("w4.test").isEmpty() &&
+                page->Navigations.filter("w5.test").isEmpty());
 }
 
 void TRunTest::penNameListNotAnswered_data() {

@@ -163,6 +163,7 @@ int RunDirectories(const TRunRequest& request) {
 
     TSubmitEngineDeps deps;
     deps.Page = &page;
+    deps.NewPage = [] { return std::make_unique<TWebPage>(nullptr, TCookieStore::OwnPage); };
     deps.DirectoryRow = [&store](const QString& url) { return store->DirectoryRow(url); };
     deps.Article = [&article] { return article.Fields; };
     deps.Folders = folders;
@@ -227,6 +228,10 @@ const bool Registered = RegisterCliCommand({
          QStringLiteral("A directory whose page needs a person (a captcha, a question) opens "
                         "in a browser window\nfor you to solve, then Continue or Skip. Needs a "
                         "display. Default: such a directory\nfails at once.")},
+        {QStringLiteral("jobs"),
+         QStringLiteral("Work up to N directories at once, each in a page of its own, 1 to 8 "
+                        "(default 1)."),
+         QStringLiteral("N")},
     },
     {},
     [](const TCliInvocation& cli) {
@@ -250,6 +255,16 @@ const bool Registered = RegisterCliCommand({
         if (interactive && !HasDisplay())
             return cli.UsageError(
                 QStringLiteral("--interactive needs a display (DISPLAY or WAYLAND_DISPLAY)"));
+        if (cli.IsSet(QStringLiteral("jobs"))) {
+            const QString jobs = cli.Value(QStringLiteral("jobs"));
+            const std::optional<int> parsed = ParseRunJobs(jobs);
+            if (!parsed)
+                return cli.UsageError(
+                    QStringLiteral("--jobs must be a number from 1 to %1, not \"%2\"")
+                        .arg(TRunOptions::MaxJobs)
+                        .arg(jobs));
+            options.Jobs = *parsed;
+        }
         return RunDirectories({cli.Folders(), directories, options, interactive});
     },
     true,

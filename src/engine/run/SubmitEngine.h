@@ -1,19 +1,21 @@
 #pragma once
-// The submission run: the queue of selected directories, the login and submit sequence that
-// drives one directory through the page, the time-out, Stop, and what the user sees of a run
-// (log lines, pending counter, status text, page-load gauge). Runs on the UI thread; the window
-// and the command line both drive it. Page calls and the login wait let events run, so its owner
-// deletes it only with deleteLater (never from inside a handler it called).
+// The submission run: the queue of selected directories, the run timer that starts each one on
+// a free page, the end of the run, Stop, and what the user sees of a run (log lines, pending
+// counter, status text, page-load gauge). Each page's directory is worked by its
+// TDirectoryWorker (the login and submit sequence, its step and time-out timers, its outcome).
+// Runs on the UI thread; the window and the command line both drive it. Page calls and the login
+// wait let events run, so its owner deletes it only with deleteLater (never from inside a
+// handler it called).
 //
-// A directory gets its outcome in one place (EndDirectory): a marker of its answer page, the
-// time-out, a failure to start it, or Stop. From then on nothing more is done to it: a step that
-// was inside a page call when the outcome came leaves without filling, clicking, sending or
-// writing a line. A run holds the installation's run lock from "Submit" to its end.
+// With one page a run works one directory after the other; with several (TRunOptions::Jobs),
+// each on a page with a cookie store of its own, up to that many at once. Either way the end of
+// the run is reported once, after every page's directory has its outcome. A run holds the
+// installation's run lock from "Submit" to its end.
 //
 // A login or submission page that needs a person (a captcha, a question only a person can
 // answer) is never filled or sent by the run. Unattended, its directory ends at once; attended,
 // the directory pauses (no step, no time-out) until the person continues, skips, or the pause
-// limit passes; the run waits for it.
+// limit passes; the run waits for it, and the other pages go on meanwhile.
 
 #include "ArticleFields.h"
 #include "DirectoryStore.h"
@@ -26,15 +28,14 @@
 #include "SiteScript.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
-class QEventLoop;
+class TDirectoryWorker;
 
 struct TRunTimings {
     int ProcessSubmitMs = 100; // run timer
@@ -64,7 +65,10 @@ inline const QString Stopped = QStringLiteral("stopped");
 } // namespace PersonChoice
 
 struct TSubmitEngineDeps {
-    TPage* Page = nullptr;
+    TPage* Page = nullptr; // the first page
+    // Makes each further page of a run of several at once, with a cookie store of its own; the
+    // engine keeps it for later runs. Without it, or when it gives none, a run has fewer pages.
+    std::function<std::unique_ptr<TPage>()> NewPage;
     // The directory's joined row, read afresh for every directory.
     std::function<TDirectoryRowResult(const QString& url)> DirectoryRow;
     // The article as the window's controls hold it now.
@@ -94,15 +98,19 @@ public:
     // run is in progress; with nothing selected it only empties the counter; refused, with
     // nothing sent, while another run holds the installation.
     TRunStart StartRun(const QStringList& selectedUrls);
-    // "Stop": a page call or the login wait in progress ends at once; the timers end the run
+    // "Stop": page calls and login waits in progress end at once; the timers end the run
     // within one run-timer tick.
     void RequestStop();
-    // A directory paused for a person: "Continue" works the page again from the step it paused
-    // in, leaving what the person typed; "Skip" ends the directory as failed. False when no
-    // directory is paused.
+    // The directory paused for a person (the first page's that paused, when several have):
+    // "Continue" works its page again from the step it paused in, leaving what the person typed;
+    // "Skip" ends it as failed. False when no directory is paused.
     bool ContinueDirectory();
     bool SkipDirectory();
-    bool DirectoryPaused() const { return FPaused; }
+    bool DirectoryPaused() const { return PausedWorker() != nullptr; }
+    // The paused directory's page, address and what it needs; null and empty when none is.
+    TPage* PausedPage() const;
+    QString PausedDirectory() const;
+    QString PausedWhat() const;
     // The run's waits, for a run started later (tests shorten them); false during a run.
     bool SetTimings(const TRunTimings& timings);
     // The pace and the pages of a run started later; false during a run.
@@ -112,23 +120,25 @@ public:
     // Operations of the run, public so the window and the tests can name them.
     void tmrProcessSubmitTimer();
     void TakeNextDirectory();
-    void StartDirectory(const QString& url);
-    void LoadSiteScript(const QString& url);
-    void tmrCancelTimer();
-    void tmrSubmitTimer();
     void WriteLog(const QString& kind, const QString& message, const QString& place);
+    // The first page's step and time-out ticks (with one page: the directory being worked).
+    void tmrSubmitTimer();
+    void tmrCancelTimer();
 
     // Run state.
     const QStringList& SubmitQueue() const { return FSubmitQueue; }
     bool SubmitRunning() const { return FSubmitRunning; }
     bool StopRequested() const { return FStopRequested; }
-    const QString& Outcome() const { return FOutcome; }
-    int SubmitStep() const { return FSubmitStep; }
-    const TSiteScript& SiteScript() const { return FSiteScript; }
     QTimer& tmrProcessSubmit() { return FProcessSubmit; }
-    QTimer& tmrSubmit() { return FSubmit; }
-    QTimer& tmrCancel() { return FCancel; }
-    QTimer& tmrPauseLimit() { return FPauseLimit; }
+    // The first page's directory (with one page: the directory being worked).
+    const QString& Outcome() const;
+    int SubmitStep() const;
+    const TSiteScript& SiteScript() const;
+    QTimer& tmrSubmit();
+    QTimer& tmrCancel();
+    QTimer& tmrPauseLimit();
+    // Every page's worker, the first page's first.
+    const std::vector<TDirectoryWorker*>& Workers() const { return FWorkers; }
 
     static QString SnapshotFileName() { return QStringLiteral("salva.html"); }
     // Page dialogs and HTTP logins written to the log per directory; the rest are counted in
@@ -144,91 +154,42 @@ Q_SIGNALS:
     // A directory got its result word: "OK", "BAD", "TimeOut" or "Stopped".
     void DirectoryEnded(const QString& url, const QString& outcome);
     void RunFinished(bool stopped);
-    // The directory's page needs a person (what: a few words for the log); attended, the run
+    // A directory's page needs a person (what: a few words for the log); attended, the run
     // waits for ContinueDirectory or SkipDirectory.
     void PersonNeeded(const QString& url, const QString& what);
     // How it ended: one of PersonChoice.
     void PersonAnswered(const QString& url, const QString& choice);
 
 private:
-    // Next: wait for the next tick. Left: the step has set the timers itself (or another
-    // directory owns them now).
-    enum class TFlow { Next, Left };
-    enum class TPageAfter { Blank, Keep };
+    friend class TDirectoryWorker;
 
     void RunStopPath();
-    void StepStopPath();
-    // The one place a directory gets its outcome: its line (none when message is empty), the
-    // step, the timers, the counter, DirectoryEnded; then the page is blanked or kept.
-    void EndDirectory(const QString& outcome, const QString& kind, const QString& message,
-                      TPageAfter after);
-    void FailDirectory(const QString& url, const QString& message);
-    void GoToStep(int step);
-    // Opens a page of the directory; a page that is not an http or https address ends the
-    // directory with its red line and gives false.
-    bool OpenPage(const QString& address);
-    void BlankPageOnce();
-    void SetOutcome(const QString& outcome);
-    // The 2-second wait after the login; Stop ends it at once.
-    void LoginWait();
-    // Fast pace: a load of the page takes the step at once.
-    void PageLoaded();
-    bool Fast() const { return FDeps.Options.Pace == TRunPace::Fast; }
-    // Arms the step timer for the next tick: a tick later, or at once when the page has loaded
-    // since this tick read it (fast pace).
-    void StartStepTimer();
+    TDirectoryWorker* PausedWorker() const;
+    void StartDirectory(TDirectoryWorker& worker, const QString& url);
+    // The pages of this run: as many as the options ask for and the page maker gives.
+    int PreparePages();
+    // The mean load progress of this run's pages.
+    void ShowGauge();
     // Fast pace: the run timer looks for the next directory at once.
     void HurryRunTimer();
-    void PageDialog(TPageDialog kind, const QString& text);
-    void WriteDialogLine(const QString& message);
-    // The directory has its outcome, another directory started, or Stop (whose path it takes):
-    // the step must do nothing more.
-    bool Interrupted(quint64 generation);
-    // The same, without taking the stop path: asked between a page read and a page change.
-    bool StillWorking(quint64 generation) const;
-    bool IsMemberArea() const;
-    bool IsButtonEntry() const;
-    void SaveSnapshot(const QString& markup);
-    TFlow StepError(quint64 generation);
-    // Steps 1 and 3: what on the shown page asks for a person; empty when nothing does (or the
-    // person has already acted on this step); nullopt when the page could not tell.
-    std::optional<QString> PersonNeededOn(quint64 generation);
-    TFlow NeedPerson(const QString& what);
-    // Ends a pause, if there is one, with the choice.
-    void EndPause(const QString& choice);
-    void tmrPauseLimitTimer();
-    TFillFields FillFields() const;
-    TFlow StepTick();
-
-    TFlow Step1(quint64 generation);
-    TFlow Step2(quint64 generation, const QString& markup);
-    TFlow Step3(quint64 generation);
-    TFlow Step4();
-    TFlow Step5();
+    // One page's step tick at a time. A page call waits in a local event loop, so a tick that
+    // began inside another page's call could not return before that call did; with pages
+    // polling side by side the first tick would wait for ever. A page whose tick is refused
+    // here is queued, and takes it at once when the tick in progress ends (or waits after the
+    // login, which reads no page).
+    bool TakeTick(TDirectoryWorker& worker);
+    void ReleaseTick(TDirectoryWorker& worker);
 
     TSubmitEngineDeps FDeps;
-    QPointer<TPage> FPage;
-    QTimer FProcessSubmit, FSubmit, FCancel, FPauseLimit;
+    QTimer FProcessSubmit;
+    std::vector<TDirectoryWorker*> FWorkers;  // children of the engine
+    int FPages = 1;                           // pages of the current (or last) run
+    TDirectoryWorker* FLastStarted = nullptr; // its address ends a stopped run's line
+    TDirectoryWorker* FTickOwner = nullptr;
+    QList<TDirectoryWorker*> FWaitingTicks;
 
     QStringList FSubmitQueue;
     bool FSubmitRunning = false;
     bool FStopRequested = false;
-    QString FOutcome;
-    int FSubmitStep = 0;
-    TSiteScript FSiteScript;
-
-    // Counts started directories: a tick that let events run checks it afterwards, so it never
-    // acts on a directory that started meanwhile.
-    quint64 FGeneration = 0;
-    // The time-out of the current step; a failed step re-arms the timer for what is left.
-    QDeadlineTimer FStepDeadline;
-    bool FBlanking = false;
-    bool FInStepTick = false;
-    bool FLoadSeen = false; // fast pace: the page loaded since the current tick began
-    QString FLowerMarkup;   // this tick's markup, lower-cased for the marker tests
-    QEventLoop* FLoginWait = nullptr;
-    int FDialogLines = 0; // of the directory in progress
-    bool FPaused = false;
-    bool FPersonActed = false; // on the page of the current step: it is worked as it stands
     std::unique_ptr<TRunLock> FRunLock;
 };

@@ -9,6 +9,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <csignal>
@@ -54,29 +55,36 @@ protected:
     }
 };
 
-TWebPage::TWebPage(QWebEngineView* view, QObject* parent) : TPage(parent) {
-    Attach(view);
+TWebPage::TWebPage(QWebEngineView* view, QObject* parent, TCookieStore store) : TPage(parent) {
+    Attach(view, store);
 }
 
-TWebPage::TWebPage(QObject* parent) : TPage(parent), FOwnView(std::make_unique<QWebEngineView>()) {
+TWebPage::TWebPage(QObject* parent, TCookieStore store)
+    : TPage(parent), FOwnView(std::make_unique<QWebEngineView>()) {
     FOwnView->setAttribute(Qt::WA_ShowWithoutActivating);
     FOwnView->setWindowFlag(Qt::Tool);
     FOwnView->setGeometry(-3000, -3000, 1024, 768);
-    Attach(FOwnView.get());
+    Attach(FOwnView.get(), store);
     FOwnView->show();
 }
 
 TWebPage::~TWebPage() {
     if (FPage)
         FPage->disconnect(this);
+    // A page of its own profile goes first; a view that outlives this shows no page then.
+    if (FOwnProfile)
+        delete FPage.data();
 }
 
-void TWebPage::Attach(QWebEngineView* view) {
+void TWebPage::Attach(QWebEngineView* view, TCookieStore store) {
     FView = view;
     if (!view)
         return;
+    // A profile without a storage name keeps everything in memory, for this page alone.
+    if (store == TCookieStore::OwnPage)
+        FOwnProfile = std::make_unique<QWebEngineProfile>();
     // The view owns the page: both go together when the window closes.
-    auto* page = new TBridgePage(view);
+    auto* page = FOwnProfile ? new TBridgePage(FOwnProfile.get(), view) : new TBridgePage(view);
     FPage = page;
     view->setPage(page);
 

@@ -12,17 +12,23 @@
 #include <QVariant>
 #include <memory>
 
+class QWebEngineProfile;
 class QWebEngineView;
 class TBridgePage;
+
+// Where a page keeps its cookies and cache: with the browser's other pages, or on its own (in
+// memory, gone with the page), so one site's login never reaches another page.
+enum class TCookieStore { Shared, OwnPage };
 
 class TWebPage : public TPage {
     Q_OBJECT
 public:
     // Drives a view of the window (it must stay shown; off-screen is fine: a hidden view is
     // throttled). The view keeps ownership of itself.
-    TWebPage(QWebEngineView* view, QObject* parent = nullptr);
+    TWebPage(QWebEngineView* view, QObject* parent = nullptr,
+             TCookieStore store = TCookieStore::Shared);
     // Creates and shows its own view, off-screen.
-    explicit TWebPage(QObject* parent = nullptr);
+    explicit TWebPage(QObject* parent = nullptr, TCookieStore store = TCookieStore::Shared);
     ~TWebPage() override;
 
     void Navigate(const QUrl& url) override;
@@ -53,7 +59,7 @@ Q_SIGNALS:
     void CallsInterrupted();
 
 private:
-    void Attach(QWebEngineView* view);
+    void Attach(QWebEngineView* view, TCookieStore store);
     // Runs a script and waits for its answer; nullopt when it did not come in time, or came from
     // a page other than the one shown when the call began.
     std::optional<QVariant> Evaluate(const QString& script, bool pageWorld);
@@ -63,6 +69,8 @@ private:
     // until the page has taken note.
     void DiscardRenderer(qint64 pid);
 
+    // Before the view: the page, the view's child, must go before its profile.
+    std::unique_ptr<QWebEngineProfile> FOwnProfile;
     std::unique_ptr<QWebEngineView> FOwnView;
     QPointer<QWebEngineView> FView;
     QPointer<TBridgePage> FPage;

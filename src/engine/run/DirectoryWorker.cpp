@@ -1,0 +1,592 @@
+#include "DirectoryWorker.h"
+
+#include "DocumentText.h"
+#include "FormFiller.h"
+#include "SequenceText.h"
+#include "SubmitEngine.h"
+#include "TextHelpers.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QUrl>
+
+namespace {
+const QString KindOk = QStringLiteral("OK");
+const QString KindBad = QStringLiteral("BAD");
+const QString KindNormal = QStringLiteral("NORMAL");
+const QString OutcomeStopped = QStringLiteral("Stopped");
+
+QString DialogMessage(TPageDialog kind, const QString& text) {
+    switch (kind) {
+    case TPageDialog::Alert:
+        return TSubmitEngine::tr("Page alert (dismissed): ") + DialogLineText(text);
+    case TPageDialog::Confirm:
+        return TSubmitEngine::tr("Page question (accepted): ") + DialogLineText(text);
+    case TPageDialog::Prompt:
+        return TSubmitEngine::tr("Page prompt (cancelled): ") + DialogLineText(text);
+    case TPageDialog::LeavePage:
+        return TSubmitEngine::tr("Leave-page question (left the page): ") + DialogLineText(text);
+    }
+    return DialogLineText(text);
+}
+} // namespace
+
+TDirectoryWorker::TDirectoryWorker(TSubmitEngine& run, TPage* page,
+                                   std::unique_ptr<TPage> ownedPage)
+    : QObject(&run), FRun(run), FOwnedPage(std::move(ownedPage)),
+      FPage(FOwnedPage ? FOwnedPage.get() : page) {
+    // Children by name, so the window's components can be found as the timers they are.
+    FSubmit.setParent(this);
+    FSubmit.setObjectName(QStringLiteral("tmrSubmit"));
+    FCancel.setParent(this);
+    FCancel.setObjectName(QStringLiteral("tmrCancel"));
+    FPauseLimit.setParent(this);
+    FPauseLimit.setObjectName(QStringLiteral("tmrPauseLimit"));
+    FPauseLimit.setSingleShot(true);
+    // The sequence's pace is its 1-second tick; a coarse timer may drift by 5% per tick.
+    FSubmit.setTimerType(Qt::PreciseTimer);
+    FCancel.setTimerType(Qt::PreciseTimer);
+    connect(&FSubmit, &QTimer::timeout, this, &TDirectoryWorker::tmrSubmitTimer);
+    connect(&FCancel, &QTimer::timeout, this, &TDirectoryWorker::tmrCancelTimer);
+    connect(&FPauseLimit, &QTimer::timeout, this, &TDirectoryWorker::tmrPauseLimitTimer);
+    if (FPage) {
+        connect(FPage, &TPage::NavigationStarted, this, [this] {
+            FGauge = 0;
+            FRun.ShowGauge();
+        });
+        connect(FPage, &TPage::ProgressChanged, this, [this](int progress, int progressMax) {
+            FGauge = ::GaugePercent(progress, progressMax);
+            FRun.ShowGauge();
+        });
+        connect(FPage, &TPage::LoadFinished, this, &TDirectoryWorker::PageLoaded);
+        connect(FPage, &TPage::DialogAnswered, this, &TDirectoryWorker::PageDialog);
+        connect(FPage, &TPage::AuthenticationCancelled, this, [this](const QUrl& url) {
+            WriteDialogLine(TSubmitEngine::tr("HTTP login asked for (cancelled): ") +
+                            url.toDisplayString());
+        });
+    }
+}
+
+TDirectoryWorker::~TDirectoryWorker() {
+    if (FPage)
+        FPage->disconnect(this);
+}
+
+void TDirectoryWorker::SetTimings(const TRunTimings& timings) {
+    FSubmit.setInterval(timings.SubmitMs);
+    FCancel.setInterval(timings.CancelMs);
+    FPauseLimit.setInterval(timings.PauseLimitMs);
+}
+
+void TDirectoryWorker::CutWaits() {
+    // A page call or the login wait of a step would otherwise hold the stop for seconds.
+    if (FLoginWait)
+        FLoginWait->quit();
+    if (FInStepTick && FPage)
+        FPage->Interrupt();
+}
+
+void TDirectoryWorker::RunStopPath() {
+    FCancel.stop();
+    FSubmit.stop();
+    if (!Started())
+        return;
+    if (FOutcome.isEmpty()) {
+        EndDirectory(OutcomeStopped, {}, {}, TPageAfter::Blank);
+    } else if (FOutcome != OutcomeStopped) {
+        FOutcome = OutcomeStopped; // the run's end reads it; the directory itself had ended
+        BlankPageOnce();
+    }
+}
+
+void TDirectoryWorker::StartDirectory(const QString& url) {
+    FOutcome.clear();
+    LoadSiteScript(url);
+}
+
+void TDirectoryWorker::LoadSiteScript(const QString& url) {
+    const TSubmitEngineDeps& deps = FRun.FDeps;
+    FOutcome.clear();
+    ++FGeneration;
+    FDialogLines = 0;
+    FPersonActed = false;
+    if (!deps.DirectoryRow) {
+        FailDirectory(url, TSubmitEngine::tr("No directory database"));
+        return;
+    }
+    const TArticleFields article = deps.Article ? deps.Article() : TArticleFields{};
+    // A missing script row or malformed script data ends the directory here, with the reason.
+    TSiteScriptLoad load = ReadSiteScript(deps.DirectoryRow(url), article.Author,
+                                          article.CategoryName(), deps.Folders.Installation);
+    if (!load.Ok) {
+        FailDirectory(url, load.Error);
+        return;
+    }
+    FSiteScript = std::move(load.Script);
+    const QString address = DirectoryStartAddress(FSiteScript, &FSubmitStep);
+    const std::optional<QUrl> page = DirectoryPageUrl(address);
+    if (!page) {
+        FailDirectory(url, UnsupportedAddressText(address));
+        return;
+    }
+    FLoadSeen = false;
+    if (FPage)
+        FPage->Navigate(*page);
+    StartStepTimer();
+    FCancel.start(deps.Timings.CancelMs);
+    FStepDeadline = QDeadlineTimer(deps.Timings.CancelMs, Qt::PreciseTimer);
+}
+
+void TDirectoryWorker::FailDirectory(const QString& url, const QString& message) {
+    // Never work a directory on the previous directory's script and account.
+    FSiteScript = TSiteScript{};
+    FSiteScript.accurl = url;
+    EndDirectory(KindBad, KindBad, message, TPageAfter::Keep);
+}
+
+bool TDirectoryWorker::OpenPage(const QString& address) {
+    const std::optional<QUrl> page = DirectoryPageUrl(address);
+    if (!page) {
+        EndDirectory(KindBad, KindBad, UnsupportedAddressText(address), TPageAfter::Blank);
+        return false;
+    }
+    FPage->Navigate(*page);
+    return true;
+}
+
+void TDirectoryWorker::tmrCancelTimer() {
+    FCancel.stop();
+    if (!FOutcome.isEmpty())
+        return;
+    // Final: a step inside a page call leaves when it returns. The page stays until the next
+    // directory replaces it.
+    EndDirectory(QStringLiteral("TimeOut"), KindBad, TSubmitEngine::tr("Timeout"),
+                 TPageAfter::Keep);
+}
+
+void TDirectoryWorker::WriteLog(const QString& kind, const QString& message, const QString& place) {
+    FRun.WriteLog(kind, message, place);
+}
+
+void TDirectoryWorker::SetOutcome(const QString& outcome) {
+    const bool ended = FOutcome.isEmpty();
+    FOutcome = outcome;
+    if (ended)
+        emit FRun.DirectoryEnded(FSiteScript.accurl, outcome);
+}
+
+void TDirectoryWorker::BlankPageOnce() {
+    if (FBlanking || !FPage)
+        return;
+    FBlanking = true;
+    FPage->BlankPage();
+    FBlanking = false;
+}
+
+bool TDirectoryWorker::Interrupted(quint64 generation) {
+    // Another directory started meanwhile (its timers are its own), or this one has its outcome.
+    if (generation != FGeneration || !FOutcome.isEmpty())
+        return true;
+    if (FRun.FStopRequested) {
+        StepStopPath();
+        return true;
+    }
+    return false;
+}
+
+bool TDirectoryWorker::StillWorking(quint64 generation) const {
+    return generation == FGeneration && FOutcome.isEmpty() && !FRun.FStopRequested;
+}
+
+void TDirectoryWorker::StepStopPath() {
+    FCancel.stop();
+    FSubmit.stop();
+    if (FOutcome == OutcomeStopped)
+        return; // the run timer has taken its stop path already
+    // Before the blank page's wait: a run started during it keeps its queue.
+    FRun.FSubmitQueue.clear();
+    if (FOutcome.isEmpty()) {
+        EndDirectory(OutcomeStopped, {}, {}, TPageAfter::Blank);
+    } else {
+        FOutcome = OutcomeStopped;
+        BlankPageOnce();
+    }
+}
+
+void TDirectoryWorker::GoToStep(int step) {
+    // What a person did was for the page of this step; the next step's page is a new one.
+    if (step != FSubmitStep)
+        FPersonActed = false;
+    FSubmitStep = step;
+    StartStepTimer();
+    FCancel.start(FRun.FDeps.Timings.CancelMs);
+    FStepDeadline = QDeadlineTimer(FRun.FDeps.Timings.CancelMs, Qt::PreciseTimer);
+}
+
+TDirectoryWorker::TFlow TDirectoryWorker::StepError(quint64 generation) {
+    Q_UNUSED(generation);
+    // The step is tried again at the next tick; its time-out keeps counting from the last step
+    // change, so a page that keeps failing still ends with "Timeout".
+    if (!FCancel.isActive())
+        FCancel.start(int(std::max<qint64>(0, FStepDeadline.remainingTime())));
+    return TFlow::Next;
+}
+
+void TDirectoryWorker::EndDirectory(const QString& outcome, const QString& kind,
+                                    const QString& message, TPageAfter after) {
+    if (!FOutcome.isEmpty())
+        return; // it has its outcome already, and keeps it
+    // Continue, Skip and the pause limit end their pause themselves: this one is Stop's.
+    EndPause(PersonChoice::Stopped);
+    if (!message.isEmpty())
+        WriteLog(kind, message, FSiteScript.accurl);
+    FSubmitStep = -1;
+    FCancel.stop();
+    FSubmit.stop();
+    SetOutcome(outcome);
+    // A stopped directory leaves the counter to the end of the run.
+    if (outcome != OutcomeStopped)
+        emit FRun.QueueTextChanged(PendingText(FRun.FSubmitQueue.size()));
+    // Last: the run may start the next directory once the blank page is shown, so nothing
+    // after this touches the timers, the step or the site script.
+    if (after == TPageAfter::Blank)
+        BlankPageOnce();
+    FRun.HurryRunTimer();
+}
+
+bool TDirectoryWorker::Fast() const {
+    return FRun.FDeps.Options.Pace == TRunPace::Fast;
+}
+
+void TDirectoryWorker::StartStepTimer() {
+    if (!Fast())
+        FSubmit.start(FRun.FDeps.Timings.SubmitMs);
+    else
+        FSubmit.start(FLoadSeen ? 0 : FRun.FDeps.Timings.FastPollMs);
+}
+
+void TDirectoryWorker::PageLoaded() {
+    if (!Fast())
+        return;
+    FLoadSeen = true;
+    // A step waiting for its tick takes it now; a tick in progress re-arms for at once.
+    if (FSubmit.isActive())
+        FSubmit.start(0);
+}
+
+void TDirectoryWorker::LoginWait() {
+    if (FRun.FStopRequested)
+        return;
+    QEventLoop loop;
+    if (Fast()) {
+        // The wait is for the page after the login: it ends once that page has loaded.
+        if (!FPage || !FPage->Loading())
+            return;
+        connect(FPage, &TPage::LoadFinished, &loop, &QEventLoop::quit);
+    }
+    FLoginWait = &loop;
+    QTimer::singleShot(FRun.FDeps.Timings.LoginWaitMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    // The wait reads no page: the other pages' ticks go on meanwhile, and have ended when it
+    // returns (they ran inside it).
+    FRun.ReleaseTick(*this);
+    loop.exec();
+    FRun.TakeTick(*this);
+    FLoginWait = nullptr;
+}
+
+void TDirectoryWorker::PageDialog(TPageDialog kind, const QString& text) {
+    WriteDialogLine(DialogMessage(kind, text));
+}
+
+void TDirectoryWorker::WriteDialogLine(const QString& message) {
+    // Only for a directory in progress; a page raising dialogs in a loop gets a few lines.
+    if (FSubmitStep < 1 || !FOutcome.isEmpty())
+        return;
+    ++FDialogLines;
+    if (FDialogLines <= TSubmitEngine::DialogLinesPerDirectory)
+        WriteLog(KindNormal, message, FSiteScript.accurl);
+    else if (FDialogLines == TSubmitEngine::DialogLinesPerDirectory + 1)
+        WriteLog(KindNormal, TSubmitEngine::tr("Further page dialogs answered without a line"),
+                 FSiteScript.accurl);
+}
+
+bool TDirectoryWorker::IsMemberArea() const {
+    const QString& url = FRun.FDeps.Settings.MemberAreaDirectoryUrl;
+    return !url.isEmpty() && FSiteScript.accurl == url;
+}
+
+bool TDirectoryWorker::IsButtonEntry() const {
+    const QString& url = FRun.FDeps.Settings.ButtonEntryDirectoryUrl;
+    return !url.isEmpty() && FSiteScript.accurl == url;
+}
+
+void TDirectoryWorker::SaveSnapshot(const QString& markup) {
+    // Nothing reads the snapshot; a failed write must not disturb the run.
+    WriteFileAtomically(FRun.FDeps.Folders.DataFile(TSubmitEngine::SnapshotFileName()),
+                        EncodeDocumentText(NormalizeDocumentText(markup)));
+}
+
+void TDirectoryWorker::tmrSubmitTimer() {
+    FSubmit.stop();
+    if (FRun.FStopRequested) {
+        StepStopPath();
+        return;
+    }
+    if (!FOutcome.isEmpty())
+        return; // the directory has its outcome: nothing more is read or done
+    if (!FPage) {
+        StartStepTimer();
+        return;
+    }
+    // One page's tick at a time (see TSubmitEngine::TakeTick); this one is taken when the
+    // other ends.
+    if (!FRun.TakeTick(*this))
+        return;
+    FLoadSeen = false;
+    FInStepTick = true;
+    const TFlow flow = StepTick();
+    FInStepTick = false;
+    FRun.ReleaseTick(*this);
+    if (flow == TFlow::Next)
+        StartStepTimer();
+}
+
+TDirectoryWorker::TFlow TDirectoryWorker::StepTick() {
+    const quint64 generation = FGeneration;
+    const std::optional<QString> markup = FPage->PageMarkup();
+    if (Interrupted(generation))
+        return TFlow::Left;
+    if (markup)
+        SaveSnapshot(*markup);
+    const QString text = markup.value_or(QString());
+    FLowerMarkup = AsciiLower(text);
+    if (markup && (FSubmitStep == 1 || FSubmitStep == 3)) {
+        // Before anything is filled: a page that needs a person gets nothing from the run, and
+        // a page that cannot tell is asked again at the next tick.
+        const std::optional<QString> what = PersonNeededOn(generation);
+        if (Interrupted(generation))
+            return TFlow::Left;
+        if (!what)
+            return StepError(generation);
+        if (!what->isEmpty())
+            return NeedPerson(*what);
+    }
+    switch (FSubmitStep) {
+    case 1:
+        return Step1(generation);
+    case 2:
+        return Step2(generation, text);
+    case 3:
+        return Step3(generation);
+    case 4:
+        return Step4();
+    case 5:
+        return Step5();
+    default:
+        return TFlow::Next;
+    }
+}
+TDirectoryWorker::TFlow TDirectoryWorker::Step1(quint64 generation) {
+    const TSiteScript& s = FSiteScript;
+    if (!ShowsMarker(FLowerMarkup, s.flgstartweblog) || !ShowsMarker(FLowerMarkup, s.flgendweblog))
+        return TFlow::Next;
+    WriteLog(KindNormal, TSubmitEngine::tr("Login"), s.accurl);
+    FCancel.stop();
+    const TPageResult result = SendLoginForm(
+        *FPage, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog,
+        [this, generation] { return StillWorking(generation); }, FillFields());
+    if (Interrupted(generation))
+        return TFlow::Left;
+    if (!result.Ok)
+        return StepError(generation);
+    GoToStep(2);
+    return TFlow::Left;
+}
+
+TDirectoryWorker::TFlow TDirectoryWorker::Step2(quint64 generation, const QString& markup) {
+    if (ShowsMarker(FLowerMarkup, FSiteScript.flgbadweblog)) {
+        EndDirectory(KindBad, KindBad, TSubmitEngine::tr("Error at login"), TPageAfter::Blank);
+        return TFlow::Left;
+    }
+    if (!ShowsMarker(FLowerMarkup, FSiteScript.flgokweblog))
+        return TFlow::Next;
+    WriteLog(KindNormal, TSubmitEngine::tr("Logued successful"), FSiteScript.accurl);
+    LoginWait();
+    // The time-out can fall into the wait; whatever started meanwhile (a new directory, a new
+    // run) is left alone: the generation tells.
+    if (Interrupted(generation))
+        return TFlow::Left;
+    FCancel.stop();
+    if (IsMemberArea()) {
+        // The installation's own address, not the directory's: it is opened as it stands.
+        FPage->Navigate(QUrl(FRun.FDeps.Settings.MemberAreaSubmitUrl + MemberAreaQuery(markup)));
+    } else if (IsButtonEntry()) {
+        const TPageResult result =
+            ClickInput(*FPage, QStringLiteral("add_new"),
+                       [this, generation] { return StillWorking(generation); });
+        if (Interrupted(generation))
+            return TFlow::Left;
+        if (!result.Ok)
+            return StepError(generation);
+    } else if (!OpenPage(FSiteScript.accurl + FSiteScript.flgurlwebsubm)) {
+        return TFlow::Left;
+    }
+    GoToStep(3);
+    return TFlow::Left;
+}
+
+TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
+    const TSiteScript& s = FSiteScript;
+    if (!ShowsMarker(FLowerMarkup, s.flgstartwebsubm) ||
+        !ShowsMarker(FLowerMarkup, s.flgendwebsubm))
+        return TFlow::Next;
+    if (s.HavePenName) {
+        const QString listName =
+            FieldForPlaceholder(s.scrsubmfields, QStringLiteral("%cbxpenname%"));
+        const TSelectResult pen = SelectOption(
+            *FPage, listName, s.PenName, [this, generation] { return StillWorking(generation); });
+        if (Interrupted(generation))
+            return TFlow::Left;
+        // A page that did not answer says nothing about the list: look again next tick rather
+        // than add a pen name the directory may already have.
+        if (!pen.Page.Ok)
+            return StepError(generation);
+        if (!pen.Selected) {
+            WriteLog(KindNormal, TSubmitEngine::tr("Missing selected pen name (author name)"),
+                     s.accurl);
+            FCancel.stop();
+            if (!OpenPage(PenNameAddress(s.accurl, s.flgaddpenurlwebsubm, s.PenName)))
+                return TFlow::Left;
+            GoToStep(4);
+            return TFlow::Left;
+        }
+    }
+    WriteLog(KindNormal, TSubmitEngine::tr("Preparing submission"), s.accurl);
+    FCancel.stop();
+    const TArticleFields article = FRun.FDeps.Article ? FRun.FDeps.Article() : TArticleFields{};
+    // The member area's page sends itself through its own script, after the fill.
+    const TPageResult result = SendSubmissionForm(
+        *FPage, s.PenName, s.scrsubmfields, article, s.DirectoryCategory,
+        IsMemberArea() ? QString() : s.flgfrmwebsubm,
+        [this, generation] { return StillWorking(generation); }, FillFields());
+    if (Interrupted(generation))
+        return TFlow::Left;
+    if (!result.Ok)
+        return StepError(generation);
+    if (IsMemberArea()) {
+        // Its errors are ignored.
+        FPage->RunScript(QStringLiteral("submitArticle();"));
+        if (Interrupted(generation))
+            return TFlow::Left;
+    }
+    GoToStep(5);
+    return TFlow::Left;
+}
+
+TDirectoryWorker::TFlow TDirectoryWorker::Step4() {
+    const TSiteScript& s = FSiteScript;
+    if (ShowsMarker(FLowerMarkup, s.flgaddpenalreadyusedwebsubm)) {
+        EndDirectory(KindBad, KindBad,
+                     TSubmitEngine::tr("This pen name is already used by other user"),
+                     TPageAfter::Blank);
+        return TFlow::Left;
+    }
+    if (!ShowsMarker(FLowerMarkup, s.flgaddpenokwebsubm))
+        return TFlow::Next;
+    WriteLog(KindNormal, TSubmitEngine::tr("Selected pen name added"), s.accurl);
+    FCancel.stop();
+    if (!OpenPage(s.accurl + s.flgurlwebsubm))
+        return TFlow::Left;
+    GoToStep(3);
+    return TFlow::Left;
+}
+
+TDirectoryWorker::TFlow TDirectoryWorker::Step5() {
+    if (ShowsMarker(FLowerMarkup, FSiteScript.flgartsentokwebsubm)) {
+        EndDirectory(KindOk, KindOk, TSubmitEngine::tr("Article submitted for review"),
+                     TPageAfter::Blank);
+        return TFlow::Left;
+    }
+    if (ShowsMarker(FLowerMarkup, FSiteScript.flgartsentbadwebsubm)) {
+        EndDirectory(KindBad, KindBad, TSubmitEngine::tr("Error at submit"), TPageAfter::Blank);
+        return TFlow::Left;
+    }
+    return TFlow::Next;
+}
+
+std::optional<QString> TDirectoryWorker::PersonNeededOn(quint64 generation) {
+    if (FPersonActed)
+        return QString();
+    const QString& marker =
+        FSubmitStep == 1 ? FSiteScript.flgcaptchaweblog : FSiteScript.flgcaptchawebsubm;
+    if (ShowsMarker(FLowerMarkup, marker))
+        return PersonMarkerText(marker);
+    const std::optional<QString> widget = FPage->CaptchaWidget();
+    if (!widget || !StillWorking(generation))
+        return std::nullopt;
+    return widget->isEmpty() ? QString() : CaptchaWidgetText(*widget);
+}
+
+TDirectoryWorker::TFlow TDirectoryWorker::NeedPerson(const QString& what) {
+    const QString url = FSiteScript.accurl;
+    if (FRun.FDeps.Attendance == TAttendance::Unattended) {
+        emit FRun.PersonNeeded(url, what);
+        emit FRun.PersonAnswered(url, PersonChoice::Unattended);
+        EndDirectory(KindBad, KindBad, TSubmitEngine::tr("A person is needed: ") + what,
+                     TPageAfter::Blank);
+        return TFlow::Left;
+    }
+    // The directory's waits stop while the person works; the pause has its own limit. The
+    // other pages go on.
+    FSubmit.stop();
+    FCancel.stop();
+    FPaused = true;
+    FPauseWhat = what;
+    FPauseLimit.start(FRun.FDeps.Timings.PauseLimitMs);
+    WriteLog(KindNormal, TSubmitEngine::tr("Waiting for you: ") + what, url);
+    emit FRun.PersonNeeded(url, what);
+    return TFlow::Left;
+}
+
+void TDirectoryWorker::EndPause(const QString& choice) {
+    if (!FPaused)
+        return;
+    FPaused = false;
+    FPauseWhat.clear();
+    FPauseLimit.stop();
+    emit FRun.PersonAnswered(FSiteScript.accurl, choice);
+}
+
+bool TDirectoryWorker::ContinueDirectory() {
+    if (!FPaused)
+        return false;
+    EndPause(PersonChoice::Continued);
+    FPersonActed = true;
+    WriteLog(KindNormal, TSubmitEngine::tr("Continued by you"), FSiteScript.accurl);
+    // The same step again, on the page as the person left it; its time-out starts afresh.
+    GoToStep(FSubmitStep);
+    return true;
+}
+
+bool TDirectoryWorker::SkipDirectory() {
+    if (!FPaused)
+        return false;
+    EndPause(PersonChoice::Skipped);
+    EndDirectory(KindBad, KindBad, TSubmitEngine::tr("Skipped by you: the page needed a person"),
+                 TPageAfter::Blank);
+    return true;
+}
+
+void TDirectoryWorker::tmrPauseLimitTimer() {
+    if (!FPaused)
+        return;
+    EndPause(PersonChoice::Limit);
+    EndDirectory(KindBad, KindBad,
+                 TSubmitEngine::tr("Nobody took over the page within the pause limit"),
+                 TPageAfter::Blank);
+}
+
+TFillFields TDirectoryWorker::FillFields() const {
+    return FPersonActed ? TFillFields::KeepEdited : TFillFields::All;
+}

@@ -1,7 +1,13 @@
 // bench_run: 20 demo directories (the accepted-article site) in one run, in the real Qt
-// WebEngine. Reports seconds per directory against the floor the sequence's own waits set,
-// CPU seconds per directory, and the PSS of the whole process tree (this process and its
-// QtWebEngineProcess children) after the 5th and the 20th directory.
+// WebEngine, once per row: the classic pace on one page, the fast pace on one page and on four,
+// and a hand-written Playwright program (Node's playwright-core driving Debian's chromium) doing
+// the same login and submission on the same sites. Prints every row side by side: seconds per
+// directory, CPU seconds per directory, and the PSS of the process tree (this process and its
+// QtWebEngineProcess children) after the 5th and the 20th directory; then the ratios the pace
+// targets name and the memory each further page costs.
+//
+// The Playwright row runs when INKRIDER_PLAYWRIGHT_DIR (default: beside this program) holds
+// node_modules/playwright-core and /usr/bin/chromium exists; `./dev bench` installs both.
 
 #include "DemoSites.h"
 #include "DirectoryStore.h"
@@ -12,8 +18,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +109,100 @@ bool MakeInstallation(const QString& folder, quint16 port) {
     QFile out(folder + "/DB/directory.sql");
     return out.open(QIODevice::WriteOnly) && out.write(sql) == sql.size();
 }
+
+struct TRow {
+    QString Name;
+    bool Ran = false;
+    QString Why; // not run: the reason
+    double Seconds = 0;
+    double Cpu = 0;
+    int Accepted = 0;
+    qint64 Pss5 = 0, Pss20 = 0; // KiB; 0: not measured
+};
+
+TRow RunEngine(const QString& name, TRunOptions options, TDirectoryStore& store,
+               const QString& folder) {
+    TRow row{name};
+    const int self = int(getpid());
+    TWebPage page;
+    TArticleFields article;
+    article.Title = QStringLiteral("Ten tips");
+    article.Author = QStringLiteral("Jo Ann");
+    article.Body = QStringLiteral("Body\nsecond line");
+    TSubmitEngineDeps deps;
+    deps.Page = &page;
+    deps.NewPage = [] { return std::make_unique<TWebPage>(nullptr, TCookieStore::OwnPage); };
+    deps.DirectoryRow = [&store](const QString& url) { return store.DirectoryRow(url); };
+    deps.Article = [&article] { return article; };
+    deps.Folders = TInstallationFolders::Portable(folder);
+    deps.Options = options;
+    TSubmitEngine engine(deps);
+
+    QElapsedTimer clock;
+    int ended = 0;
+    QObject::connect(&engine, &TSubmitEngine::DirectoryEnded,
+                     [&](const QString&, const QString& outcome) {
+                         ++ended;
+                         row.Accepted += outcome == QLatin1String("OK");
+                         if (ended == 5)
+                             row.Pss5 = TreePss(ProcessTree(self));
+                         if (ended == Directories)
+                             row.Pss20 = TreePss(ProcessTree(self));
+                     });
+    QEventLoop loop;
+    QObject::connect(&engine, &TSubmitEngine::RunFinished, &loop, &QEventLoop::quit);
+    const double cpuBefore = TreeCpu(ProcessTree(self));
+    clock.start();
+    engine.StartRun(*store.DirectoryUrls(nullptr));
+    loop.exec();
+    row.Seconds = clock.elapsed() / 1000.0;
+    row.Cpu = TreeCpu(ProcessTree(self)) - cpuBefore;
+    row.Ran = true;
+    return row;
+}
+
+double ChildrenCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TRow RunPlaywright(const QString& baseUrl) {
+    TRow row{QStringLiteral("playwright, 1 page")};
+    const QString modules = qEnvironmentVariableIsSet("INKRIDER_PLAYWRIGHT_DIR")
+                                ? qEnvironmentVariable("INKRIDER_PLAYWRIGHT_DIR")
+                                : QCoreApplication::applicationDirPath() + "/playwright";
+    if (!QFileInfo::exists(modules + "/node_modules/playwright-core/package.json")) {
+        row.Why = "no playwright-core in " + modules;
+        return row;
+    }
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/chromium"))) {
+        row.Why = QStringLiteral("no /usr/bin/chromium");
+        return row;
+    }
+    QProcess node;
+    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpuBefore = ChildrenCpu();
+    node.start(QStringLiteral("node"), {QStringLiteral(INKRIDER_PLAYWRIGHT_SCRIPT), modules,
+                                        baseUrl, QString::number(Directories)});
+    if (!node.waitForFinished(10 * 60 * 1000) || node.exitCode() != 0) {
+        row.Why = QStringLiteral("the Playwright program failed");
+        return row;
+    }
+    // Node and the browser it started, from launch to close.
+    row.Cpu = ChildrenCpu() - cpuBefore;
+    const QJsonObject answer =
+        QJsonDocument::fromJson(node.readAllStandardOutput().trimmed().split('\n').last()).object();
+    row.Seconds = answer.value(QStringLiteral("seconds")).toDouble();
+    row.Accepted = answer.value(QStringLiteral("accepted")).toInt();
+    row.Ran = true;
+    return row;
+}
+
+QString Mib(qint64 kib) {
+    return kib ? QString::number(kib / 1024.0, 'f', 1) : QStringLiteral("-");
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,58 +224,45 @@ int main(int argc, char** argv) {
         out << error << Qt::endl;
         return 1;
     }
-    TWebPage page;
-    TArticleFields article;
-    article.Title = QStringLiteral("Ten tips");
-    article.Author = QStringLiteral("Jo Ann");
-    article.Body = QStringLiteral("Body\nsecond line");
-    TSubmitEngineDeps deps;
-    deps.Page = &page;
-    deps.DirectoryRow = [&store](const QString& url) { return store->DirectoryRow(url); };
-    deps.Article = [&article] { return article; };
-    deps.Folders = TInstallationFolders::Portable(folder.path());
-    TSubmitEngine engine(deps);
 
-    const int self = int(getpid());
-    QElapsedTimer clock;
-    QList<qint64> ends;
-    int accepted = 0;
-    qint64 pss5 = 0, pss20 = 0;
-    QObject::connect(&engine, &TSubmitEngine::DirectoryEnded,
-                     [&](const QString&, const QString& outcome) {
-                         ends << clock.elapsed();
-                         accepted += outcome == QLatin1String("OK");
-                         if (ends.size() == 5)
-                             pss5 = TreePss(ProcessTree(self));
-                         if (ends.size() == Directories)
-                             pss20 = TreePss(ProcessTree(self));
-                     });
-    QObject::connect(&engine, &TSubmitEngine::RunFinished, &app, &QCoreApplication::quit);
+    QList<TRow> rows;
+    rows << RunEngine(QStringLiteral("paced, 1 page"), {TRunPace::Paced, 1}, *store, folder.path());
+    rows << RunEngine(QStringLiteral("fast, 1 page"), {TRunPace::Fast, 1}, *store, folder.path());
+    rows << RunEngine(QStringLiteral("fast, 4 pages"), {TRunPace::Fast, 4}, *store, folder.path());
+    rows << RunPlaywright(sites.BaseUrl());
 
-    const double cpuBefore = TreeCpu(ProcessTree(self));
-    clock.start();
-    engine.StartRun(*store->DirectoryUrls(nullptr));
-    app.exec();
-    const double seconds = clock.elapsed() / 1000.0;
-    const double cpu = TreeCpu(ProcessTree(self)) - cpuBefore;
-
-    // Per directory the sequence waits four 1-second ticks (login page, login answer,
-    // submission page, answer) and the 2-second wait after the login.
-    const double floor = 6.0;
-    const double perDirectory = seconds / Directories;
-    out << "bench_run: " << Directories << " directories, " << accepted << " accepted\n";
-    out << QString::asprintf("  seconds per directory: %.3f (floor %.1f, %+.1f%%)\n", perDirectory,
-                             floor, (perDirectory / floor - 1) * 100);
-    QStringList each;
-    for (int i = 0; i < ends.size(); ++i)
-        each << QString::number((ends[i] - (i ? ends[i - 1] : 0)) / 1000.0, 'f', 2);
-    out << "  each: " << each.join(' ') << "\n";
-    out << QString::asprintf("  CPU seconds per directory (process tree): %.3f\n",
-                             cpu / Directories);
-    out << QString::asprintf(
-        "  PSS of the process tree: %.1f MiB after the 5th, %.1f MiB after the "
-        "20th (%+.1f%%)\n",
-        pss5 / 1024.0, pss20 / 1024.0, pss5 ? (double(pss20) / double(pss5) - 1) * 100 : 0.0);
+    out << "bench_run: " << Directories << " demo directories per row\n";
+    out << QString::asprintf("  %-20s %9s %9s %11s %9s %17s\n", "row", "total s", "s/dir",
+                             "CPU s/dir", "accepted", "PSS 5th/20th MiB");
+    bool allAccepted = true;
+    for (const TRow& row : rows) {
+        if (!row.Ran) {
+            out << QString::asprintf("  %-20s not run: %s\n", qPrintable(row.Name),
+                                     qPrintable(row.Why));
+            continue;
+        }
+        allAccepted &= row.Accepted == Directories;
+        out << QString::asprintf("  %-20s %9.2f %9.3f %11.3f %9d %17s\n", qPrintable(row.Name),
+                                 row.Seconds, row.Seconds / Directories, row.Cpu / Directories,
+                                 row.Accepted, qPrintable(Mib(row.Pss5) + " / " + Mib(row.Pss20)));
+    }
+    const TRow &paced = rows[0], &fast = rows[1], &fast4 = rows[2], &playwright = rows[3];
+    if (playwright.Ran && playwright.Seconds > 0)
+        out << QString::asprintf("  fast, 1 page / playwright, time per directory: %.2fx "
+                                 "(target at most 0.5x)\n",
+                                 fast.Seconds / playwright.Seconds);
+    out << QString::asprintf("  fast, 4 pages / paced, 1 page, time for %d directories: %.3fx "
+                             "(target at most 0.15x)\n",
+                             Directories, fast4.Seconds / paced.Seconds);
+    out << QString::asprintf("  memory per further page (fast: 4 pages against 1, after the "
+                             "20th): %.1f MiB\n",
+                             (fast4.Pss20 - fast.Pss20) / 1024.0 / 3);
+    out << QString::asprintf("  fast, 4 pages, PSS from the 5th to the 20th directory: %+.1f%%\n",
+                             fast4.Pss5 ? (double(fast4.Pss20) / double(fast4.Pss5) - 1) * 100
+                                        : 0.0);
+    out << QString::asprintf("  paced, 1 page, seconds per directory against the sequence's own "
+                             "waits (6 s): %+.1f%%\n",
+                             (paced.Seconds / Directories / 6.0 - 1) * 100);
     out.flush();
-    return accepted == Directories ? 0 : 1;
+    return allAccepted ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #include "RunSettings.h"
 
+#include "WindowState.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 const QString Group = QStringLiteral("Run");
@@ -10,8 +11,7 @@ const QString JobsKey = QStringLiteral("Jobs");
 } // namespace
 
 QString RunSettingsFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/inkrider/run.ini");
+    return UserSettingsFile(QStringLiteral("run.ini"));
 }
 
 TRunOptions LoadRunOptions(const QString& file) {
@@ -31,10 +31,5 @@ bool SaveRunOptions(const QString& file, const TRunOptions& options, QString* er
     settings.setValue(PaceKey, RunPaceName(options.Pace));
     settings.setValue(JobsKey, options.Jobs);
     settings.endGroup();
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-    if (error)
-        *error = QStringLiteral("Cannot write the run settings to %1.").arg(file);
-    return false;
+    return SyncUserSettings(settings, QStringLiteral("run settings"), error);
 }

@@ -31,9 +31,22 @@ QList<int> SplitSizes(const QVariant& value) {
 }
 } // namespace
 
-QString WindowStateFile() {
+QString UserSettingsFile(const QString& name) {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/inkrider/window.ini");
+           QStringLiteral("/inkrider/") + name;
+}
+
+bool SyncUserSettings(QSettings& settings, const QString& what, QString* error) {
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot write the %1 to %2.").arg(what, settings.fileName());
+    return false;
+}
+
+QString WindowStateFile() {
+    return UserSettingsFile(QStringLiteral("window.ini"));
 }
 
 TWindowState LoadWindowState(const QString& file) {
@@ -70,10 +83,5 @@ bool SaveWindowState(const QString& file, const TWindowState& state, QString* er
     if (!state.BrowserSizes.isEmpty())
         settings.setValue(QStringLiteral("BrowserSplitter"), JoinSizes(state.BrowserSizes));
     settings.endGroup();
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-    if (error)
-        *error = QStringLiteral("Cannot write the window settings to %1.").arg(file);
-    return false;
+    return SyncUserSettings(settings, QStringLiteral("window settings"), error);
 }

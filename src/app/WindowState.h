@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+class QSettings;
+
 struct TWindowState {
     std::optional<QRect> Geometry; // the normal (not maximised) client rectangle
     bool Maximized = false;
@@ -16,6 +18,11 @@ struct TWindowState {
     bool ShowBrowser = false;  // "Show Browser" was on
     QList<int> BrowserSizes;   // splBrowser: main page, browser
 };
+
+// A file of the user's desktop settings: $XDG_CONFIG_HOME/inkrider/name.
+QString UserSettingsFile(const QString& name);
+// Writes out what settings holds; false with error filled ("Cannot write the what to file.").
+bool SyncUserSettings(QSettings& settings, const QString& what, QString* error);
 
 QString WindowStateFile();
 // A missing or unreadable file, or a value that does not parse, gives the empty state.

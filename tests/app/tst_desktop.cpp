@@ -632,14 +632,17 @@ void TestDesktop::everyControlIsReachedByTab() {
 
     QList<QWidget*> controls;
     for (QWidget* w : c.stsMain->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&window) || !w->isEnabled())
+        // A spin box is one control: its text field is a part of it.
+        if (!w->isVisibleTo(&window) || !w->isEnabled() ||
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
             continue;
         const auto* label = qobject_cast<QLabel*>(w);
         const bool clickable = label && (label->text().contains(QLatin1String("href")) ||
                                          label->cursor().shape() == Qt::PointingHandCursor);
         if (clickable || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
             qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-            qobject_cast<QComboBox*>(w) || qobject_cast<QListWidget*>(w))
+            qobject_cast<QComboBox*>(w) || qobject_cast<QListWidget*>(w) ||
+            qobject_cast<QAbstractSpinBox*>(w))
             controls << w;
     }
     QVERIFY(controls.contains(c.imgBanner));

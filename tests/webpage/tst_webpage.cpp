@@ -165,6 +165,7 @@ private Q_SLOTS:
     void pageReplacedWhileScriptRuns();
     void rendererCrashIsNotReadable();
     void viewOfTheWindow();
+    void ownCookieStores();
     void hungPageIsNotReadable();
     void hungPageThenSameHost_data();
     void hungPageThenSameHost();
@@ -217,6 +218,12 @@ void TestWebPage::initTestCase() {
         return answer;
     });
     FServer->Route("/other", page("<html><body><p>other page</p></body></html>"));
+    FServer->Route("/login-cookie", [](const THttpRequest&) {
+        THttpResponse answer = THttpResponse::Html("<html><body><p>logged in</p></body></html>");
+        answer.Headers << qMakePair(QByteArray("Set-Cookie"),
+                                    QByteArray("session=page-one; Path=/"));
+        return answer;
+    });
     FServer->SetFallback([](const THttpRequest& r) {
         return THttpResponse::Html("<html><body><p>answer " + r.Path.toUtf8() +
                                    "</p></body></html>");
@@ -555,6 +562,23 @@ void TestWebPage::viewOfTheWindow() {
     QVERIFY(loaded.wait(15000));
     QTRY_VERIFY_WITH_TIMEOUT(!blocked.isEmpty(), 5000);
     QVERIFY(page.PageMarkup().value_or(QString()).contains("id=\"open\""));
+}
+
+void TestWebPage::ownCookieStores() {
+    // Pages side by side on one site: the login cookie one of them got goes back from that page
+    // only.
+    TWebPage first(nullptr, TCookieStore::OwnPage), second(nullptr, TCookieStore::OwnPage);
+    QVERIFY(Show(first, "/login-cookie"));
+    QVERIFY(Show(first, "/cookie-first"));
+    QVERIFY(Show(second, "/cookie-second"));
+    QVERIFY(Show(*FPage, "/cookie-shared"));
+    const THttpRequest* fromFirst = WaitForRequest("/cookie-first");
+    const THttpRequest* fromSecond = WaitForRequest("/cookie-second");
+    const THttpRequest* fromShared = WaitForRequest("/cookie-shared");
+    QVERIFY(fromFirst && fromSecond && fromShared);
+    QCOMPARE(fromFirst->Headers.value("cookie"), QByteArray("session=page-one"));
+    QVERIFY(!fromSecond->Headers.contains("cookie"));
+    QVERIFY(!fromShared->Headers.contains("cookie"));
 }
 
 void TestWebPage::hungPageIsNotReadable() {

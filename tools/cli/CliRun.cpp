@@ -41,18 +41,28 @@ bool HasDisplay() {
 
 // The browser window of --interactive: shown while a directory waits for the user. Closing it
 // then ends the run as Stop does.
-void ConnectBrowserWindow(TSubmitEngine& engine, TWebPage& page, TfrmBrowser& window) {
+void ConnectBrowserWindow(TSubmitEngine& engine, TfrmBrowser& window) {
     window.resize(1024, 768);
-    QObject::connect(&engine, &TSubmitEngine::PersonNeeded, &window,
-                     [&](const QString& url, const QString& what) {
-                         window.TakeView(page.View());
-                         window.ShowPersonNeeded(url, what);
-                         window.show();
-                         window.raise();
-                         window.activateWindow();
-                         window.btnContinue->setFocus(Qt::OtherFocusReason);
-                     });
-    QObject::connect(&engine, &TSubmitEngine::PersonAnswered, &window, [&] {
+    // The page of the directory that waits (with several pages, the first that paused).
+    const auto showPaused = [&engine, &window] {
+        const auto* page = qobject_cast<TWebPage*>(engine.PausedPage());
+        if (!page)
+            return false;
+        window.TakeView(page->View());
+        window.ShowPersonNeeded(engine.PausedDirectory(), engine.PausedWhat());
+        return true;
+    };
+    QObject::connect(&engine, &TSubmitEngine::PersonNeeded, &window, [&window, showPaused] {
+        if (!showPaused())
+            return;
+        window.show();
+        window.raise();
+        window.activateWindow();
+        window.btnContinue->setFocus(Qt::OtherFocusReason);
+    });
+    QObject::connect(&engine, &TSubmitEngine::PersonAnswered, &window, [&window, showPaused] {
+        if (showPaused())
+            return;
         window.HidePersonNeeded();
         window.hide();
         window.ReturnView();
@@ -176,7 +186,7 @@ int RunDirectories(const TRunRequest& request) {
     // Declared after the page and the engine: it goes first and gives the view back.
     TfrmBrowser window;
     if (request.Interactive)
-        ConnectBrowserWindow(engine, page, window);
+        ConnectBrowserWindow(engine, window);
 
     QTextStream out(stdout);
     QObject::connect(&engine, &TSubmitEngine::LogWritten,

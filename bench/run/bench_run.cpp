@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -186,7 +187,18 @@ TRow RunPlaywright(const QString& baseUrl) {
     const double cpuBefore = ChildrenCpu();
     node.start(QStringLiteral("node"), {QStringLiteral(INKRIDER_PLAYWRIGHT_SCRIPT), modules,
                                         baseUrl, QString::number(Directories)});
-    if (!node.waitForFinished(10 * 60 * 1000) || node.exitCode() != 0) {
+    // The demo sites answer from this process: its events must run while the program works.
+    QEventLoop loop;
+    QObject::connect(&node, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&node, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10 * 60 * 1000, &loop, &QEventLoop::quit);
+    if (node.state() != QProcess::NotRunning)
+        loop.exec();
+    if (node.state() != QProcess::NotRunning) {
+        node.kill();
+        node.waitForFinished(5000);
+    }
+    if (node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
         row.Why = QStringLiteral("the Playwright program failed");
         return row;
     }

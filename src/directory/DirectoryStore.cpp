@@ -3,6 +3,7 @@
 #include "DocumentText.h"
 #include "ExeFolder.h"
 #include "PasswordVault.h"
+#include "SqlConnection.h"
 #include "SqlScript.h"
 #include "Windows1252.h"
 
@@ -17,7 +18,6 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QVariant>
-#include <atomic>
 #include <functional>
 
 namespace {
@@ -28,43 +28,11 @@ const QStringList ScriptColumns = {QStringLiteral("scrcode"),      QStringLitera
                                    QStringLiteral("scrlogflags"),  QStringLiteral("scrsubmfields"),
                                    QStringLiteral("scrsubmflags"), QStringLiteral("scrregflags")};
 
-// Every store gets a connection of its own, so two stores (or a test's second one) never share
-// or close each other's connection.
-QString NewConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("inkrider-directory-%1").arg(++counter);
+// What the user reads when the database cannot be opened: %1 its path, %2 the driver's reason.
+QString OpenFailure() {
+    return QCoreApplication::translate("TDirectoryStore",
+                                       "Cannot open the directory database \"%1\": %2");
 }
-
-// Closes and unregisters a connection when it leaves scope.
-class TConnection {
-public:
-    TConnection(const QString& path, QString* error, const QString& options = QString())
-        : FName(NewConnectionName()) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
-        db.setDatabaseName(path);
-        db.setConnectOptions(options);
-        if (!db.open())
-            *error = QCoreApplication::translate("TDirectoryStore",
-                                                 "Cannot open the directory database \"%1\": %2")
-                         .arg(path, db.lastError().text());
-    }
-    ~TConnection() {
-        if (FName.isEmpty())
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database(FName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(FName);
-    }
-    TConnection(const TConnection&) = delete;
-    TConnection& operator=(const TConnection&) = delete;
-
-    QSqlDatabase Database() const { return QSqlDatabase::database(FName, false); }
-
-private:
-    QString FName;
-};
 
 // The table must exist with every column the system reads. schema: empty for the main
 // database, else an attached one's name and a point.
@@ -166,7 +134,7 @@ bool CreateFromSeed(const QString& seedPath, const QString& dbPath, QString* err
     temp.close(); // an empty file is an empty SQLite database
     {
         QString openError;
-        TConnection connection(temp.fileName(), &openError);
+        TSqlConnection connection(temp.fileName(), OpenFailure(), &openError);
         if (!openError.isEmpty()) {
             *error = openError;
             return false;
@@ -296,7 +264,7 @@ std::pair<QString, QString> DatabaseFiles(const QString& folder) {
 
 struct TDirectoryStore::TImpl {
     QString Path;
-    std::unique_ptr<TConnection> Connection;
+    std::unique_ptr<TSqlConnection> Connection;
     QSqlDatabase Database() const { return Connection->Database(); }
     QString QueryError(const QSqlQuery& query) const {
         return QCoreApplication::translate("TDirectoryStore", "Directory database error (%1): %2")
@@ -350,7 +318,7 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const QString& folder, QS
 
     std::unique_ptr<TDirectoryStore> store(new TDirectoryStore());
     store->FImpl->Path = dbPath;
-    store->FImpl->Connection = std::make_unique<TConnection>(dbPath, &err);
+    store->FImpl->Connection = std::make_unique<TSqlConnection>(dbPath, OpenFailure(), &err);
     if (!err.isEmpty())
         return nullptr;
     if (!CheckSchema(store->FImpl->Database(), dbPath, &err))
@@ -376,8 +344,8 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const TInstallationFolder
     }
     std::unique_ptr<TDirectoryStore> store(new TDirectoryStore());
     store->FImpl->Path = userPath;
-    store->FImpl->Connection = std::make_unique<TConnection>(QStringLiteral(":memory:"), &err,
-                                                             QStringLiteral("QSQLITE_OPEN_URI"));
+    store->FImpl->Connection = std::make_unique<TSqlConnection>(
+        QStringLiteral(":memory:"), OpenFailure(), &err, QStringLiteral("QSQLITE_OPEN_URI"));
     if (!err.isEmpty())
         return nullptr;
     const QSqlDatabase db = store->FImpl->Database();
@@ -405,8 +373,8 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::OpenReadOnly(const QString& fo
             return nullptr;
         }
         store->FImpl->Path = dbPath;
-        store->FImpl->Connection =
-            std::make_unique<TConnection>(dbPath, &err, QStringLiteral("QSQLITE_OPEN_READONLY"));
+        store->FImpl->Connection = std::make_unique<TSqlConnection>(
+            dbPath, OpenFailure(), &err, QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!err.isEmpty() || !CheckSchema(store->FImpl->Database(), dbPath, &err))
             return nullptr;
         return store;
@@ -419,7 +387,8 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::OpenReadOnly(const QString& fo
     }
     // Only the seed: its rows are built in memory, nothing next to it on disk.
     store->FImpl->Path = seedPath;
-    store->FImpl->Connection = std::make_unique<TConnection>(QStringLiteral(":memory:"), &err);
+    store->FImpl->Connection =
+        std::make_unique<TSqlConnection>(QStringLiteral(":memory:"), OpenFailure(), &err);
     if (!err.isEmpty() || !RunSeed(store->FImpl->Database(), seedPath, &err))
         return nullptr;
     return store;

@@ -6,6 +6,7 @@
 // keeps painting and timers keep firing), each with its own time-out. A page that cannot answer
 // (loading, replaced meanwhile, renderer gone, hung script) gives "not readable", never a hang.
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -105,6 +106,8 @@ public:
     virtual void Interrupt() = 0;
     // A load of the shown page has started and not ended yet.
     virtual bool Loading() const { return false; }
+    // The page as it is rendered now (the visible part); nullopt when nothing can be rendered.
+    virtual std::optional<QImage> Screenshot() = 0;
 
 Q_SIGNALS:
     void NavigationStarted(const QUrl& url);

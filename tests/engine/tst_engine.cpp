@@ -108,6 +108,7 @@ public:
     std::optional<QString> CaptchaWidget() override { return QString(); }
     QUrl CurrentUrl() const override { return {}; }
     void Interrupt() override {}
+    std::optional<QImage> Screenshot() override { return std::nullopt; }
 };
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {

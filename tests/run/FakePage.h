@@ -5,6 +5,7 @@
 
 #include "Page.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
 #include <functional>
@@ -12,9 +13,10 @@
 struct TFakeScreen {
     QString Markup;
     TPageSnapshot Snapshot;
-    QString OnSubmit;     // address shown after a form is sent or a button clicked
-    int ReadyAfterMs = 0; // markup reads empty until this long after the screen was shown
-    QString Captcha;      // what CaptchaWidget() finds on it
+    QString OnSubmit;          // address shown after a form is sent or a button clicked
+    int ReadyAfterMs = 0;      // markup reads empty until this long after the screen was shown
+    QString Captcha;           // what CaptchaWidget() finds on it
+    QColor Colour = Qt::white; // what a screenshot shows
 };
 
 class TFakePage : public TPage {
@@ -89,6 +91,14 @@ public:
     QUrl CurrentUrl() const override { return QUrl(FCurrent); }
     void Interrupt() override { ++Interrupts; }
     bool Loading() const override { return FLoading; }
+    std::optional<QImage> Screenshot() override {
+        if (!Readable)
+            return std::nullopt;
+        QImage image(ShotSize, QImage::Format_RGB32);
+        image.fill(Screens.value(FCurrent).Colour);
+        return image;
+    }
+    static constexpr QSize ShotSize{64, 48};
     QString Current() const { return FCurrent; }
 
 private:

@@ -82,7 +82,7 @@ void TDirectoryWorker::CutWaits() {
     // A page call or the login wait of a step would otherwise hold the stop for seconds.
     if (FLoginWait)
         FLoginWait->quit();
-    if (FInStepTick && FPage)
+    if ((FInStepTick || FCapturing) && FPage)
         FPage->Interrupt();
 }
 
@@ -110,6 +110,7 @@ void TDirectoryWorker::LoadSiteScript(const QString& url) {
     ++FGeneration;
     FDialogLines = 0;
     FPersonActed = false;
+    FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.DirectoryStarted(url); });
     if (!deps.DirectoryRow) {
         FailDirectory(url, TSubmitEngine::tr("No directory database"));
         return;
@@ -130,6 +131,7 @@ void TDirectoryWorker::LoadSiteScript(const QString& url) {
         return;
     }
     FLoadSeen = false;
+    RecordStep(FSubmitStep);
     if (FPage)
         FPage->Navigate(*page);
     StartStepTimer();
@@ -141,6 +143,7 @@ void TDirectoryWorker::FailDirectory(const QString& url, const QString& message)
     // Never work a directory on the previous directory's script and account.
     FSiteScript = TSiteScript{};
     FSiteScript.accurl = url;
+    FCapturedGeneration = FGeneration; // the page shown is not this directory's
     EndDirectory(KindBad, KindBad, message, TPageAfter::Keep);
 }
 
@@ -162,6 +165,10 @@ void TDirectoryWorker::tmrCancelTimer() {
     // directory replaces it.
     EndDirectory(QStringLiteral("TimeOut"), KindBad, TSubmitEngine::tr("Timeout"),
                  TPageAfter::Keep);
+    // A step inside a page call reads the page itself once it returns (see tmrSubmitTimer), so
+    // page calls never nest.
+    if (!FInStepTick)
+        CaptureEvidence();
 }
 
 void TDirectoryWorker::WriteLog(const QString& kind, const QString& message, const QString& place) {
@@ -171,13 +178,32 @@ void TDirectoryWorker::WriteLog(const QString& kind, const QString& message, con
 void TDirectoryWorker::SetOutcome(const QString& outcome) {
     const bool ended = FOutcome.isEmpty();
     FOutcome = outcome;
-    if (ended)
-        emit FRun.DirectoryEnded(FSiteScript.accurl, outcome);
+    if (!ended)
+        return;
+    const QString url = FSiteScript.accurl;
+    FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.DirectoryEnded(url, outcome); });
+    emit FRun.DirectoryEnded(url, outcome);
+}
+
+void TDirectoryWorker::RecordStep(int step) {
+    const QString& url = FSiteScript.accurl;
+    FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.StepReached(url, step); });
+}
+
+void TDirectoryWorker::CaptureEvidence() {
+    if (!FRun.FDeps.Recorder || !FPage || FCapturing || FCapturedGeneration == FGeneration)
+        return;
+    FCapturedGeneration = FGeneration;
+    FCapturing = true;
+    const QString url = FSiteScript.accurl;
+    FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.CaptureEvidence(url, *FPage); });
+    FCapturing = false;
 }
 
 void TDirectoryWorker::BlankPageOnce() {
     if (FBlanking || !FPage)
         return;
+    CaptureEvidence();
     FBlanking = true;
     FPage->BlankPage();
     FBlanking = false;
@@ -218,6 +244,7 @@ void TDirectoryWorker::GoToStep(int step) {
     if (step != FSubmitStep)
         FPersonActed = false;
     FSubmitStep = step;
+    RecordStep(step);
     StartStepTimer();
     FCancel.start(FRun.FDeps.Timings.CancelMs);
     FStepDeadline = QDeadlineTimer(FRun.FDeps.Timings.CancelMs, Qt::PreciseTimer);
@@ -347,6 +374,11 @@ void TDirectoryWorker::tmrSubmitTimer() {
     FInStepTick = true;
     const TFlow flow = StepTick();
     FInStepTick = false;
+    // An outcome that came while the step waited for the page (the time-out) left the page as
+    // it was: the history reads it now, before anything replaces it, and before another page's
+    // tick may start a page call.
+    if (!FOutcome.isEmpty())
+        CaptureEvidence();
     FRun.ReleaseTick(*this);
     if (flow == TFlow::Next)
         StartStepTimer();
@@ -464,6 +496,9 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
     }
     WriteLog(KindNormal, TSubmitEngine::tr("Preparing submission"), s.accurl);
     FCancel.stop();
+    // Before the fill: a page's own handlers may send the form as soon as a value changes.
+    FRun.Record(s.accurl,
+                [&](TRunRecorder& recorder) { return recorder.ArticleSending(s.accurl); });
     const TArticleFields article = FRun.FDeps.Article ? FRun.FDeps.Article() : TArticleFields{};
     // The member area's page sends itself through its own script, after the fill.
     const TPageResult result = SendSubmissionForm(

@@ -54,6 +54,8 @@ public:
     // Between page calls of a step, or blanking its page: no new directory may start on it.
     bool InStepTick() const { return FInStepTick; }
     bool Blanking() const { return FBlanking; }
+    // Its page is being read for the history: no new directory may start on it either.
+    bool Capturing() const { return FCapturing; }
     int GaugePercent() const { return FGauge; }
 
     const QString& Outcome() const { return FOutcome; }
@@ -82,6 +84,9 @@ private:
     bool OpenPage(const QString& address);
     void BlankPageOnce();
     void SetOutcome(const QString& outcome);
+    // Lets the recorder read the page the directory ended on, once, before it is blanked.
+    void CaptureEvidence();
+    void RecordStep(int step);
     void WriteLog(const QString& kind, const QString& message, const QString& place);
     // The wait after the login; Stop ends it at once.
     void LoginWait();
@@ -133,6 +138,8 @@ private:
     // The time-out of the current step; a failed step re-arms the timer for what is left.
     QDeadlineTimer FStepDeadline;
     bool FBlanking = false;
+    bool FCapturing = false;
+    quint64 FCapturedGeneration = 0; // the directory whose page was last handed to the recorder
     bool FInStepTick = false;
     bool FLoadSeen = false; // fast pace: the page loaded since the current tick began
     QString FLowerMarkup;   // this tick's markup, lower-cased for the marker tests

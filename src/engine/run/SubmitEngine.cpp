@@ -7,6 +7,7 @@
 #include <utility>
 
 namespace {
+const QString KindBad = QStringLiteral("BAD");
 const QString KindNormal = QStringLiteral("NORMAL");
 } // namespace
 
@@ -56,13 +57,19 @@ TRunStart TSubmitEngine::StartRun(const QStringList& selectedUrls) {
     emit QueueTextChanged(PendingText(FSubmitQueue.size()));
     FSubmitRunning = true;
     emit StatusTextChanged(QString());
+    FRecordErrorShown = false;
+    if (FDeps.Recorder) {
+        const TArticleFields article = FDeps.Article ? FDeps.Article() : TArticleFields{};
+        Record(FSubmitQueue.first(),
+               [&](TRunRecorder& recorder) { return recorder.RunStarted(FSubmitQueue, article); });
+    }
     FPages = PreparePages();
     FProcessSubmit.start(FDeps.Timings.ProcessSubmitMs);
     for (int i = 0; i < FPages && !FSubmitQueue.isEmpty(); ++i) {
         TDirectoryWorker& worker = *FWorkers[size_t(i)];
-        // While a page's previous directory is still being blanked the run timer starts its
-        // next one, so a navigation never overlaps the blank page's wait.
-        if (worker.Blanking() && !worker.Outcome().isEmpty())
+        // While a page's previous directory is still being blanked or read for the history the
+        // run timer starts its next one, so a navigation never overlaps either wait.
+        if ((worker.Blanking() || worker.Capturing()) && !worker.Outcome().isEmpty())
             continue;
         StartDirectory(worker, FSubmitQueue.takeFirst());
     }
@@ -108,16 +115,18 @@ void TSubmitEngine::RequestStop() {
 void TSubmitEngine::tmrProcessSubmitTimer() {
     if (FStopRequested) {
         // A step in the middle of a page call or the login wait takes the stop path itself
-        // when it resumes; ending the run under it would pull the page from beneath that call.
+        // when it resumes; ending the run under it, or under the history reading a page, would
+        // pull the page from beneath that call.
         for (const TDirectoryWorker* worker : FWorkers)
-            if (worker->InStepTick())
+            if (worker->InStepTick() || worker->Capturing())
                 return;
         RunStopPath();
     }
     if (FSubmitRunning && !FStopRequested)
         TakeNextDirectory();
-    const bool pagesDone = std::none_of(FWorkers.begin(), FWorkers.end(),
-                                        [](const TDirectoryWorker* w) { return w->Busy(); });
+    const bool pagesDone =
+        std::none_of(FWorkers.begin(), FWorkers.end(),
+                     [](const TDirectoryWorker* w) { return w->Busy() || w->Capturing(); });
     if (FSubmitRunning && FSubmitQueue.isEmpty() && pagesDone) {
         // Nothing here lets events run, so the end of a run is reported once and a "Submit"
         // pressed meanwhile cannot have its run timer switched off.
@@ -132,6 +141,8 @@ void TSubmitEngine::tmrProcessSubmitTimer() {
         } else {
             emit StatusTextChanged(tr("Process Completed"));
         }
+        Record(FLastStarted ? FLastStarted->SiteScript().accurl : QString(),
+               [&](TRunRecorder& recorder) { return recorder.RunEnded(stopped); });
         if (FRunLock)
             FRunLock->Release();
         emit RunFinished(stopped);
@@ -152,13 +163,13 @@ void TSubmitEngine::RunStopPath() {
 void TSubmitEngine::TakeNextDirectory() {
     FProcessSubmit.stop();
     // A page takes the next directory once its own has an outcome; it waits while it is being
-    // blanked or a step is between page calls, so no navigation starts under either; the next
-    // tick tries again.
+    // blanked or read for the history, or a step is between page calls, so no navigation starts
+    // under any; the next tick tries again.
     for (int i = 0; i < FPages && !FSubmitQueue.isEmpty(); ++i) {
         TDirectoryWorker& worker = *FWorkers[size_t(i)];
         if (worker.Started() && worker.Outcome().isEmpty())
             continue;
-        if (!worker.Blanking() && !worker.InStepTick())
+        if (!worker.Blanking() && !worker.Capturing() && !worker.InStepTick())
             StartDirectory(worker, FSubmitQueue.takeFirst());
     }
     FProcessSubmit.start(FDeps.Timings.ProcessSubmitMs);
@@ -171,7 +182,20 @@ void TSubmitEngine::StartDirectory(TDirectoryWorker& worker, const QString& url)
 
 void TSubmitEngine::WriteLog(const QString& kind, const QString& message, const QString& place) {
     const QDateTime now = FDeps.Now ? FDeps.Now() : QDateTime::currentDateTime();
-    emit LogWritten(kind, LogLineText(now, message, place));
+    const QString line = LogLineText(now, message, place);
+    emit LogWritten(kind, line);
+    Record(place, [&](TRunRecorder& recorder) { return recorder.LineWritten(place, kind, line); });
+}
+
+void TSubmitEngine::Record(const QString& url, const std::function<QString(TRunRecorder&)>& call) {
+    if (!FDeps.Recorder)
+        return;
+    const QString error = call(*FDeps.Recorder);
+    if (error.isEmpty() || FRecordErrorShown)
+        return;
+    // Set first: the line itself goes to the recorder, which may fail again.
+    FRecordErrorShown = true;
+    WriteLog(KindBad, tr("History not recorded: ") + error, url);
 }
 
 void TSubmitEngine::ShowGauge() {

@@ -25,6 +25,7 @@
 #include "Page.h"
 #include "RunLock.h"
 #include "RunOptions.h"
+#include "RunRecorder.h"
 #include "SiteScript.h"
 
 #include <QDateTime>
@@ -81,6 +82,8 @@ struct TSubmitEngineDeps {
     TRunOptions Options;
     std::function<QDateTime()> Now; // log clock; the current local time when empty
     TAttendance Attendance = TAttendance::Unattended;
+    // Told what happens in a run (the history); may be null. Not owned: it outlives the engine.
+    TRunRecorder* Recorder = nullptr;
 };
 
 struct TRunStart {
@@ -179,6 +182,8 @@ private:
     // login, which reads no page).
     bool TakeTick(TDirectoryWorker& worker);
     void ReleaseTick(TDirectoryWorker& worker);
+    // Hands the recorder one event; a failure becomes one red line per run.
+    void Record(const QString& url, const std::function<QString(TRunRecorder&)>& call);
 
     TSubmitEngineDeps FDeps;
     QTimer FProcessSubmit;
@@ -192,4 +197,5 @@ private:
     bool FSubmitRunning = false;
     bool FStopRequested = false;
     std::unique_ptr<TRunLock> FRunLock;
+    bool FRecordErrorShown = false; // this run has reported its history error
 };

@@ -282,6 +282,17 @@ bool TWebPage::Started() {
     return PageMarkup().has_value();
 }
 
+std::optional<QImage> TWebPage::Screenshot() {
+    // The view paints the renderer's last frame; this works without a GPU and under the offscreen
+    // platform as well.
+    if (!FView || FRendererGone || FView->size().isEmpty())
+        return std::nullopt;
+    QImage image = FView->grab().toImage();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
 QWebEngineView* TWebPage::View() const {
     return FView;
 }

@@ -41,6 +41,7 @@ public:
     QUrl CurrentUrl() const override;
     void Interrupt() override;
     bool Loading() const override { return FLoading; }
+    std::optional<QImage> Screenshot() override;
 
     QWebEngineView* View() const;
     // Shows the blank page and tells whether the browser showed it: a browser that cannot start

@@ -1,0 +1,559 @@
+#include "HistoryStore.h"
+
+#include "DocumentText.h"
+#include "Gzip.h"
+#include "HistorySchema.h"
+#include "SqlConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const QString DatabaseName = QStringLiteral("history.db");
+const QString EvidenceName = QStringLiteral("evidence");
+// No markup a page gives is larger; a file that unpacks to more is not ours.
+constexpr qint64 MarkupLimit = 256LL * 1024 * 1024;
+// A file this young may belong to a directory whose row is being written by another program.
+constexpr qint64 OrphanAgeSeconds = 3600;
+
+QVariant Time(const QDateTime& when) {
+    return when.isValid() ? QVariant(when.toUTC().toString(Qt::ISODateWithMs))
+                          : QVariant(QMetaType(QMetaType::QString));
+}
+
+QDateTime ReadTime(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    QDateTime when = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    return when.isValid() ? when.toUTC() : QDateTime();
+}
+
+QString EndWord(TRunEnd end) {
+    switch (end) {
+    case TRunEnd::Completed:
+        return QStringLiteral("completed");
+    case TRunEnd::Stopped:
+        return QStringLiteral("stopped");
+    case TRunEnd::Interrupted:
+        return QStringLiteral("interrupted");
+    case TRunEnd::Running:
+        break;
+    }
+    return {};
+}
+
+// The run's recorder holds its lock while the run is open.
+bool RunIsLive(const QString& lockPath) {
+    if (!QFileInfo::exists(lockPath))
+        return false;
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    // Held (by another program, or by this one: then no error is set); a lock that cannot be
+    // checked for want of rights is not taken for a live run.
+    return lock.error() != QLockFile::PermissionError && lock.error() != QLockFile::UnknownError;
+}
+
+THistoryDirectory ReadDirectory(const QSqlQuery& q) {
+    THistoryDirectory d;
+    d.Id = q.value(QStringLiteral("dirid")).toLongLong();
+    d.RunId = q.value(QStringLiteral("runid")).toLongLong();
+    d.Position = q.value(QStringLiteral("dirposition")).toInt();
+    d.Url = q.value(QStringLiteral("dirurl")).toString();
+    d.Outcome = q.value(QStringLiteral("diroutcome")).toString();
+    d.Started = ReadTime(q.value(QStringLiteral("dirstarted")));
+    d.Ended = ReadTime(q.value(QStringLiteral("dirended")));
+    d.Step = q.value(QStringLiteral("dirstep")).toInt();
+    d.Sending = q.value(QStringLiteral("dirsending")).toInt() != 0;
+    d.MarkupFile = q.value(QStringLiteral("dirmarkupfile")).toString();
+    d.ShotFile = q.value(QStringLiteral("dirshotfile")).toString();
+    d.EvidenceBytes = q.value(QStringLiteral("direvidencebytes")).toLongLong();
+    return d;
+}
+
+// An evidence file name as this store makes them: digits, then its kind. Anything else in a row
+// (a damaged or hand-edited database) never names a path outside the evidence folder.
+bool IsEvidenceName(const QString& name) {
+    qsizetype digits = 0;
+    while (digits < name.size() && name.at(digits).isDigit() && name.at(digits).unicode() < 128)
+        ++digits;
+    const QString kind = name.mid(digits);
+    return digits > 0 && (kind == QLatin1String(".html.gz") || kind == QLatin1String(".png"));
+}
+} // namespace
+
+struct THistoryStore::TImpl {
+    QString Folder;
+    std::unique_ptr<TSqlConnection> Connection;
+    qint64 EvidenceLimit = 0;
+
+    QSqlDatabase Database() const { return Connection->Database(); }
+    QString Evidence(const QString& name) const {
+        return Folder + EvidenceName + QLatin1Char('/') + name;
+    }
+    bool Fail(const QSqlQuery& query, QString* error) const {
+        if (error)
+            *error =
+                QStringLiteral("History database error (%1): %2")
+                    .arg(QDir::toNativeSeparators(Folder + DatabaseName), query.lastError().text());
+        return false;
+    }
+    // Prepares, binds in order and runs one statement.
+    bool Exec(QSqlQuery& query, const QString& sql, const QVariantList& values,
+              QString* error) const {
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            return Fail(query, error);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        return query.exec() || Fail(query, error);
+    }
+    bool Exec(const QString& sql, const QVariantList& values, QString* error) const {
+        QSqlQuery query(Database());
+        return Exec(query, sql, values, error);
+    }
+    TRunEnd EndOf(qint64 run, const QString& word) const {
+        if (word == QLatin1String("completed"))
+            return TRunEnd::Completed;
+        if (word == QLatin1String("stopped"))
+            return TRunEnd::Stopped;
+        if (word == QLatin1String("interrupted"))
+            return TRunEnd::Interrupted;
+        return RunIsLive(LockPath(run)) ? TRunEnd::Running : TRunEnd::Interrupted;
+    }
+    QString LockPath(qint64 run) const { return Folder + QStringLiteral("run-%1.lock").arg(run); }
+    bool ReadRuns(const QString& where, const QVariantList& values, QList<THistoryRun>* runs,
+                  QString* error) const;
+    bool DropOldestEvidence(QString* error) const;
+    void RemoveOrphanEvidence() const;
+};
+
+THistoryStore::THistoryStore() : FImpl(std::make_unique<TImpl>()) {}
+THistoryStore::~THistoryStore() = default;
+
+THistoryOpen THistoryStore::Open(const QString& folder, bool create) {
+    THistoryOpen result;
+    const QString base = QDir(folder).absolutePath() + QLatin1Char('/');
+    const QString path = base + DatabaseName;
+    if (!QFileInfo::exists(path)) {
+        if (!create) {
+            result.Missing = true;
+            return result;
+        }
+        if (!QDir().mkpath(base + EvidenceName)) {
+            result.Error = QStringLiteral("Cannot make the history folder \"%1\".")
+                               .arg(QDir::toNativeSeparators(base + EvidenceName));
+            return result;
+        }
+    } else if (create && !QDir().mkpath(base + EvidenceName)) {
+        result.Error = QStringLiteral("Cannot make the history folder \"%1\".")
+                           .arg(QDir::toNativeSeparators(base + EvidenceName));
+        return result;
+    }
+    std::unique_ptr<THistoryStore> store(new THistoryStore());
+    TImpl& impl = *store->FImpl;
+    impl.Folder = base;
+    // Another program writing the same history holds its lock for a moment at most.
+    impl.Connection = std::make_unique<TSqlConnection>(
+        path, QStringLiteral("Cannot open the history \"%1\": %2"), &result.Error,
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+    if (!result.Error.isEmpty())
+        return result;
+    QSqlDatabase db = impl.Database();
+    // The log keeps every committed event through a crash; NORMAL syncs at checkpoints only.
+    for (const QString& pragma : {QStringLiteral("PRAGMA journal_mode = WAL"),
+                                  QStringLiteral("PRAGMA synchronous = NORMAL"),
+                                  QStringLiteral("PRAGMA foreign_keys = ON")}) {
+        QSqlQuery query(db);
+        if (!query.exec(pragma)) {
+            impl.Fail(query, &result.Error);
+            return result;
+        }
+    }
+    if (!MigrateHistory(db, &result.Error))
+        return result;
+    if (create)
+        impl.RemoveOrphanEvidence();
+    result.Store = std::move(store);
+    return result;
+}
+
+QString THistoryStore::Folder() const {
+    return FImpl->Folder;
+}
+
+QString THistoryStore::EvidenceFolder() const {
+    return FImpl->Folder + EvidenceName + QLatin1Char('/');
+}
+
+void THistoryStore::SetEvidenceLimit(qint64 bytes) {
+    FImpl->EvidenceLimit = std::max<qint64>(0, bytes);
+}
+
+qint64 THistoryStore::EvidenceLimit() const {
+    return FImpl->EvidenceLimit;
+}
+
+QString THistoryStore::RunLockPath(qint64 run) const {
+    return FImpl->LockPath(run);
+}
+
+std::optional<TRunIds> THistoryStore::BeginRun(const TNewRun& run, QString* error) {
+    QSqlDatabase db = FImpl->Database();
+    if (!db.transaction()) {
+        if (error)
+            *error = QStringLiteral("History database error: %1").arg(db.lastError().text());
+        return std::nullopt;
+    }
+    TRunIds ids;
+    bool ok = true;
+    {
+        QSqlQuery query(db);
+        ok = FImpl->Exec(
+            query,
+            QStringLiteral("INSERT INTO runs (runstarted, runtitle, runhash, "
+                           "runsource, runorigin, runoriginkind) "
+                           "VALUES (?, COALESCE(?, ''), COALESCE(?, ''), COALESCE(?, ''), ?, "
+                           "COALESCE(?, ''))"),
+            {Time(run.Started), run.Title, run.Hash, run.Source,
+             run.Origin > 0 ? QVariant(run.Origin) : QVariant(QMetaType(QMetaType::LongLong)),
+             run.OriginKind},
+            error);
+        ids.Run = query.lastInsertId().toLongLong();
+    }
+    for (qsizetype i = 0; ok && i < run.Urls.size(); ++i) {
+        QSqlQuery query(db);
+        ok = FImpl->Exec(query,
+                         QStringLiteral("INSERT INTO directories (runid, dirposition, dirurl) "
+                                        "VALUES (?, ?, COALESCE(?, ''))"),
+                         {ids.Run, int(i + 1), run.Urls.at(i)}, error);
+        ids.Directories << query.lastInsertId().toLongLong();
+    }
+    // The run and all its directories, or nothing: resuming relies on knowing every directory.
+    if (!ok || !db.commit()) {
+        if (ok && error)
+            *error = QStringLiteral("History database error: %1").arg(db.lastError().text());
+        db.rollback();
+        return std::nullopt;
+    }
+    return ids;
+}
+
+bool THistoryStore::StartDirectory(qint64 directory, const QDateTime& when, QString* error) {
+    return FImpl->Exec(QStringLiteral("UPDATE directories SET dirstarted = ? WHERE dirid = ?"),
+                       {Time(when), directory}, error);
+}
+
+bool THistoryStore::SetStep(qint64 directory, int step, QString* error) {
+    return FImpl->Exec(QStringLiteral("UPDATE directories SET dirstep = ? WHERE dirid = ?"),
+                       {step, directory}, error);
+}
+
+bool THistoryStore::MarkSending(qint64 directory, QString* error) {
+    return FImpl->Exec(QStringLiteral("UPDATE directories SET dirsending = 1 WHERE dirid = ?"),
+                       {directory}, error);
+}
+
+bool THistoryStore::AddLine(qint64 directory, const QString& kind, const QString& text,
+                            QString* error) {
+    return FImpl->Exec(QStringLiteral("INSERT INTO lines (dirid, linekind, linetext) "
+                                      "VALUES (?, COALESCE(?, ''), COALESCE(?, ''))"),
+                       {directory, kind, text}, error);
+}
+
+bool THistoryStore::EndDirectory(qint64 directory, const QString& outcome, const QDateTime& when,
+                                 QString* error) {
+    // The first outcome is the directory's; a later one (its page read on after a time-out)
+    // does not rewrite what the run reported.
+    return FImpl->Exec(
+        QStringLiteral("UPDATE directories SET diroutcome = COALESCE(?, ''), dirended = ? "
+                       "WHERE dirid = ? AND diroutcome = ''"),
+        {outcome, Time(when), directory}, error);
+}
+
+bool THistoryStore::EndRun(qint64 run, TRunEnd end, const QDateTime& when, QString* error) {
+    return FImpl->Exec(
+        QStringLiteral("UPDATE runs SET runend = ?, runended = ? WHERE runid = ? AND runend = ''"),
+        {EndWord(end), Time(when), run}, error);
+}
+
+bool THistoryStore::SaveEvidence(qint64 directory, const QByteArray* markup, const QByteArray* png,
+                                 QString* error) {
+    if (FImpl->EvidenceLimit <= 0 || (!markup && !png))
+        return true;
+    const QString base = QString::number(directory);
+    QString markupFile, shotFile;
+    qint64 bytes = 0;
+    auto write = [&](const QString& name, const QByteArray& data) {
+        const QString failure = WriteFileAtomically(FImpl->Evidence(name), data);
+        if (!failure.isEmpty()) {
+            if (error)
+                *error = failure;
+            return false;
+        }
+        bytes += data.size();
+        return true;
+    };
+    if (markup) {
+        markupFile = base + QStringLiteral(".html.gz");
+        if (!write(markupFile, GzipCompress(*markup)))
+            return false;
+    }
+    if (png) {
+        shotFile = base + QStringLiteral(".png");
+        if (!write(shotFile, *png))
+            return false;
+    }
+    // Files first: a row never names a file that is not there yet.
+    if (!FImpl->Exec(QStringLiteral("UPDATE directories SET dirmarkupfile = COALESCE(?, ''), "
+                                    "dirshotfile = COALESCE(?, ''), "
+                                    "direvidencebytes = ? WHERE dirid = ?"),
+                     {markupFile, shotFile, bytes, directory}, error))
+        return false;
+    return FImpl->DropOldestEvidence(error);
+}
+
+bool THistoryStore::TImpl::DropOldestEvidence(QString* error) const {
+    QSqlQuery total(Database());
+    if (!Exec(total, QStringLiteral("SELECT COALESCE(SUM(direvidencebytes), 0) FROM directories"),
+              {}, error) ||
+        !total.next())
+        return false;
+    qint64 kept = total.value(0).toLongLong();
+    total.finish();
+    while (kept > EvidenceLimit) {
+        QSqlQuery oldest(Database());
+        if (!Exec(oldest,
+                  QStringLiteral("SELECT dirid, dirmarkupfile, dirshotfile, direvidencebytes "
+                                 "FROM directories WHERE direvidencebytes > 0 ORDER BY dirid "
+                                 "LIMIT 32"),
+                  {}, error))
+            return false;
+        struct TDrop {
+            qint64 Id, Bytes;
+            QStringList Files;
+        };
+        QList<TDrop> drops;
+        qint64 left = kept;
+        while (left > EvidenceLimit && oldest.next()) {
+            TDrop drop{oldest.value(0).toLongLong(),
+                       oldest.value(3).toLongLong(),
+                       {oldest.value(1).toString(), oldest.value(2).toString()}};
+            left -= drop.Bytes;
+            drops << drop;
+        }
+        oldest.finish();
+        if (drops.isEmpty())
+            break;
+        for (const TDrop& drop : drops) {
+            // The row forgets the files before they go: a crash between leaves a spare file
+            // (swept later), never a row naming a missing one.
+            if (!Exec(QStringLiteral("UPDATE directories SET dirmarkupfile = '', dirshotfile = '', "
+                                     "direvidencebytes = 0 WHERE dirid = ?"),
+                      {drop.Id}, error))
+                return false;
+            for (const QString& file : drop.Files)
+                if (IsEvidenceName(file))
+                    QFile::remove(Evidence(file));
+            kept -= drop.Bytes;
+        }
+    }
+    return true;
+}
+
+void THistoryStore::TImpl::RemoveOrphanEvidence() const {
+    QSqlQuery query(Database());
+    QSet<QString> named;
+    if (!Exec(query,
+              QStringLiteral("SELECT dirmarkupfile, dirshotfile FROM directories "
+                             "WHERE direvidencebytes > 0"),
+              {}, nullptr))
+        return;
+    while (query.next())
+        named << query.value(0).toString() << query.value(1).toString();
+    const QDateTime young = QDateTime::currentDateTimeUtc().addSecs(-OrphanAgeSeconds);
+    const QDir evidence(Folder + EvidenceName);
+    for (const QFileInfo& file : evidence.entryInfoList(QDir::Files)) {
+        if (named.contains(file.fileName()) || file.lastModified().toUTC() > young)
+            continue;
+        QFile::remove(file.absoluteFilePath());
+    }
+}
+
+bool THistoryStore::TImpl::ReadRuns(const QString& where, const QVariantList& values,
+                                    QList<THistoryRun>* runs, QString* error) const {
+    QSqlQuery query(Database());
+    if (!Exec(query,
+              QStringLiteral("SELECT * FROM runs ") + where +
+                  QStringLiteral(" ORDER BY runid DESC"),
+              values, error))
+        return false;
+    QHash<qint64, qsizetype> index;
+    while (query.next()) {
+        THistoryRun run;
+        run.Id = query.value(QStringLiteral("runid")).toLongLong();
+        run.Started = ReadTime(query.value(QStringLiteral("runstarted")));
+        run.Ended = ReadTime(query.value(QStringLiteral("runended")));
+        run.End = EndOf(run.Id, query.value(QStringLiteral("runend")).toString());
+        run.Title = query.value(QStringLiteral("runtitle")).toString();
+        run.Hash = query.value(QStringLiteral("runhash")).toString();
+        run.Source = query.value(QStringLiteral("runsource")).toString();
+        run.Origin = query.value(QStringLiteral("runorigin")).toLongLong();
+        run.OriginKind = query.value(QStringLiteral("runoriginkind")).toString();
+        index.insert(run.Id, runs->size());
+        runs->append(run);
+    }
+    query.finish();
+    if (runs->isEmpty())
+        return true;
+    QSqlQuery dirs(Database());
+    const QString dirWhere = where.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("WHERE runid IN (SELECT runid FROM runs ") +
+                                       where + QStringLiteral(")");
+    if (!Exec(dirs,
+              QStringLiteral("SELECT * FROM directories ") + dirWhere +
+                  QStringLiteral(" ORDER BY runid, dirposition"),
+              values, error))
+        return false;
+    while (dirs.next()) {
+        const THistoryDirectory directory = ReadDirectory(dirs);
+        const auto at = index.constFind(directory.RunId);
+        if (at != index.cend())
+            (*runs)[*at].Directories.append(directory);
+    }
+    return true;
+}
+
+std::optional<QList<THistoryRun>> THistoryStore::Runs(QString* error) const {
+    QList<THistoryRun> runs;
+    if (!FImpl->ReadRuns({}, {}, &runs, error))
+        return std::nullopt;
+    return runs;
+}
+
+std::optional<THistoryRun> THistoryStore::Run(qint64 id, QString* error) const {
+    QList<THistoryRun> runs;
+    if (error)
+        error->clear();
+    if (!FImpl->ReadRuns(QStringLiteral("WHERE runid = ?"), {id}, &runs, error) || runs.isEmpty())
+        return std::nullopt;
+    return runs.first();
+}
+
+std::optional<qint64> THistoryStore::LatestRun(QString* error) const {
+    QSqlQuery query(FImpl->Database());
+    if (!FImpl->Exec(query, QStringLiteral("SELECT COALESCE(MAX(runid), 0) FROM runs"), {},
+                     error) ||
+        !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
+std::optional<QList<THistoryLine>> THistoryStore::Lines(qint64 directory, QString* error) const {
+    QSqlQuery query(FImpl->Database());
+    if (!FImpl->Exec(query,
+                     QStringLiteral("SELECT linekind, linetext FROM lines WHERE dirid = ? "
+                                    "ORDER BY lineid"),
+                     {directory}, error))
+        return std::nullopt;
+    QList<THistoryLine> lines;
+    while (query.next())
+        lines.append({query.value(0).toString(), query.value(1).toString()});
+    return lines;
+}
+
+namespace {
+std::optional<QByteArray> ReadEvidence(const QString& folder, const QString& name, QString* error) {
+    if (name.isEmpty() || !IsEvidenceName(name)) {
+        if (error)
+            *error = QStringLiteral("No evidence is kept for this directory.");
+        return std::nullopt;
+    }
+    QFile file(folder + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read the evidence \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+} // namespace
+
+std::optional<QByteArray> THistoryStore::Markup(const THistoryDirectory& directory,
+                                                QString* error) const {
+    const std::optional<QByteArray> packed =
+        ReadEvidence(EvidenceFolder(), directory.MarkupFile, error);
+    if (!packed)
+        return std::nullopt;
+    std::optional<QByteArray> markup = GzipDecompress(*packed, MarkupLimit);
+    if (!markup && error)
+        *error = QStringLiteral("The kept markup \"%1\" is damaged.").arg(directory.MarkupFile);
+    return markup;
+}
+
+std::optional<QByteArray> THistoryStore::Screenshot(const THistoryDirectory& directory,
+                                                    QString* error) const {
+    return ReadEvidence(EvidenceFolder(), directory.ShotFile, error);
+}
+
+std::optional<QStringList>
+THistoryStore::AcceptedBefore(const QString& hash, const QStringList& urls, QString* error) const {
+    QSqlQuery query(FImpl->Database());
+    if (!FImpl->Exec(query,
+                     QStringLiteral("SELECT DISTINCT d.dirurl FROM directories d "
+                                    "JOIN runs r ON r.runid = d.runid "
+                                    "WHERE r.runhash = ? AND d.diroutcome = 'OK'"),
+                     {hash}, error))
+        return std::nullopt;
+    QSet<QString> accepted;
+    while (query.next())
+        accepted << query.value(0).toString();
+    QStringList result;
+    for (const QString& url : urls)
+        if (accepted.contains(url) && !result.contains(url))
+            result << url;
+    return result;
+}
+
+std::optional<QHash<QString, TSuccessRate>>
+THistoryStore::SuccessRates(const QStringList& urls, int lastRuns, QString* error) const {
+    QHash<QString, TSuccessRate> rates;
+    for (const QString& url : urls) {
+        if (rates.contains(url))
+            continue;
+        QSqlQuery query(FImpl->Database());
+        if (!FImpl->Exec(query,
+                         QStringLiteral("SELECT diroutcome FROM directories WHERE dirurl = ? AND "
+                                        "diroutcome <> '' ORDER BY dirid DESC LIMIT ?"),
+                         {url, lastRuns}, error))
+            return std::nullopt;
+        TSuccessRate rate;
+        while (query.next()) {
+            ++rate.Ended;
+            rate.Accepted += query.value(0).toString() == QLatin1String("OK");
+        }
+        rates.insert(url, rate);
+    }
+    return rates;
+}
+
+std::optional<qint64> THistoryStore::EvidenceBytes(QString* error) const {
+    QSqlQuery query(FImpl->Database());
+    if (!FImpl->Exec(query,
+                     QStringLiteral("SELECT COALESCE(SUM(direvidencebytes), 0) FROM directories"),
+                     {}, error) ||
+        !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The run history on SQLite: history.db in the history folder, with the evidence files of each
+// directory (the answer page's markup, gzipped, and a PNG screenshot) in its "evidence" folder.
+//
+// Every write is one transaction and the database runs in write-ahead-log mode, so a crash or a
+// kill leaves it as it was after the last whole event. A run that never got its end shows as
+// running while the process that records it holds the run's lock file, and as interrupted once
+// it does not. Statements use bound parameters only. Calls return at once or after at most a
+// second's wait for another program writing the same history.
+
+#include "HistoryTypes.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+struct TNewRun {
+    QDateTime Started;
+    QString Title, Hash, Source;
+    qint64 Origin = 0;
+    QString OriginKind;
+    QStringList Urls; // in run order
+};
+
+struct TRunIds {
+    qint64 Run = 0;
+    QList<qint64> Directories; // one per url, in order
+};
+
+class THistoryStore;
+
+struct THistoryOpen {
+    std::unique_ptr<THistoryStore> Store;
+    QString Error;
+    bool Missing = false; // there is no history yet (and none was to be made)
+};
+
+class THistoryStore {
+public:
+    ~THistoryStore();
+    // Opens folder/history.db, bringing its schema up to date. create: make the folder and the
+    // database when they are missing; otherwise a missing database gives Missing.
+    static THistoryOpen Open(const QString& folder, bool create);
+
+    QString Folder() const;
+    QString EvidenceFolder() const;
+    // Evidence beyond this many bytes is dropped, oldest first. 0 keeps none.
+    void SetEvidenceLimit(qint64 bytes);
+    qint64 EvidenceLimit() const;
+
+    // Writing. Each returns false with *error when the database refused.
+    std::optional<TRunIds> BeginRun(const TNewRun& run, QString* error);
+    bool StartDirectory(qint64 directory, const QDateTime& when, QString* error);
+    bool SetStep(qint64 directory, int step, QString* error);
+    bool MarkSending(qint64 directory, QString* error);
+    bool AddLine(qint64 directory, const QString& kind, const QString& text, QString* error);
+    bool EndDirectory(qint64 directory, const QString& outcome, const QDateTime& when,
+                      QString* error);
+    bool EndRun(qint64 run, TRunEnd end, const QDateTime& when, QString* error);
+    // Keeps the markup (UTF-8, stored gzipped) and the PNG of a directory, either may be null;
+    // then drops the oldest evidence beyond the limit.
+    bool SaveEvidence(qint64 directory, const QByteArray* markup, const QByteArray* png,
+                      QString* error);
+    // The lock file the recording process holds while a run is open.
+    QString RunLockPath(qint64 run) const;
+
+    // Reading.
+    // Every run, newest first, with its directories.
+    std::optional<QList<THistoryRun>> Runs(QString* error) const;
+    // One run with its directories; nullopt with an empty *error when there is no such run.
+    std::optional<THistoryRun> Run(qint64 id, QString* error) const;
+    // The newest run's id; 0 when the history is empty.
+    std::optional<qint64> LatestRun(QString* error) const;
+    std::optional<QList<THistoryLine>> Lines(qint64 directory, QString* error) const;
+    // The kept markup as it was read from the page, and the screenshot's PNG bytes; nullopt
+    // with *error when none is kept or the file is gone or damaged.
+    std::optional<QByteArray> Markup(const THistoryDirectory& directory, QString* error) const;
+    std::optional<QByteArray> Screenshot(const THistoryDirectory& directory, QString* error) const;
+    // Those of urls that accepted an article with this hash in any run, in the order of urls.
+    std::optional<QStringList> AcceptedBefore(const QString& hash, const QStringList& urls,
+                                              QString* error) const;
+    // Per url, its outcomes in the last lastRuns runs that reached one.
+    std::optional<QHash<QString, TSuccessRate>> SuccessRates(const QStringList& urls, int lastRuns,
+                                                             QString* error) const;
+    // The bytes of evidence kept now.
+    std::optional<qint64> EvidenceBytes(QString* error) const;
+
+private:
+    THistoryStore();
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

@@ -1,0 +1,340 @@
+#include "FHistory.h"
+
+#include "DocumentText.h"
+#include "HistoryExport.h"
+#include "HistoryWords.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum TRunColumn { colRun, colStarted, colEnded, colEnd, colSource, colTitle, colAccepted };
+enum TDirectoryColumn { colPosition, colUrl, colState, colDirStarted, colTime, colStep, colRate };
+// Success rates look back over this many of a directory's runs.
+constexpr int RateRuns = 10;
+
+QString LocalTime(const QDateTime& when) {
+    return when.isValid() ? QLocale().toString(when.toLocalTime(), QLocale::ShortFormat)
+                          : QString();
+}
+
+QTreeWidget* List(QWidget* parent, const char* name, const QString& accessibleName,
+                  const QStringList& headers) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setAccessibleName(accessibleName);
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return list;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
+                    const QString& accessibleName) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(accessibleName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A list with its label above it; the label's mnemonic moves the focus to the list.
+QWidget* Labelled(QWidget* parent, const QString& caption, QWidget* buddy) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(caption, box);
+    label->setBuddy(buddy);
+    buddy->setParent(box);
+    layout->addWidget(label);
+    layout->addWidget(buddy, 1);
+    return box;
+}
+} // namespace
+
+TfrmHistory::TfrmHistory(const THistoryStore& store, bool runInProgress, TUserMessages& messages,
+                         QWidget* parent)
+    : QDialog(parent), FStore(store), FRunInProgress(runInProgress), FMessages(messages) {
+    setObjectName(QStringLiteral("frmHistory"));
+    setWindowTitle(tr("History"));
+    setSizeGripEnabled(true);
+    resize(900, 640);
+
+    lvwRuns = List(this, "lvwRuns", tr("Runs"),
+                   {tr("Run"), tr("Started"), tr("Ended"), tr("How it ended"), tr("Started from"),
+                    tr("Article"), tr("Accepted")});
+    lvwDirectories = List(this, "lvwDirectories", tr("Directories of the run"),
+                          {tr("#"), tr("Directory"), tr("Outcome"), tr("Started"), tr("Time"),
+                           tr("Step"), tr("Success rate")});
+
+    pgcEvidence = new QTabWidget(this);
+    pgcEvidence->setObjectName(QStringLiteral("pgcEvidence"));
+    pgcEvidence->setAccessibleName(tr("Evidence"));
+    rchLines = new QTextEdit(pgcEvidence);
+    rchLines->setObjectName(QStringLiteral("rchLines"));
+    rchLines->setAccessibleName(tr("Log lines"));
+    rchLines->setReadOnly(true);
+    scbShot = new QScrollArea(pgcEvidence);
+    scbShot->setObjectName(QStringLiteral("scbShot"));
+    imgShot = new QLabel(scbShot);
+    imgShot->setObjectName(QStringLiteral("imgShot"));
+    imgShot->setAccessibleName(tr("Screenshot"));
+    imgShot->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scbShot->setWidget(imgShot);
+    scbShot->setWidgetResizable(true);
+    // The markup is shown as text: nothing of the page runs or loads here.
+    memMarkup = new QPlainTextEdit(pgcEvidence);
+    memMarkup->setObjectName(QStringLiteral("memMarkup"));
+    memMarkup->setAccessibleName(tr("Markup"));
+    memMarkup->setReadOnly(true);
+    memMarkup->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pgcEvidence->addTab(rchLines, tr("&Log"));
+    pgcEvidence->addTab(scbShot, tr("Screens&hot"));
+    pgcEvidence->addTab(memMarkup, tr("Mar&kup"));
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("splHistory"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(Labelled(splitter, tr("R&uns:"), lvwRuns));
+    splitter->addWidget(Labelled(splitter, tr("&Directories of the run:"), lvwDirectories));
+    splitter->addWidget(pgcEvidence);
+    splitter->setSizes({180, 200, 260});
+
+    btnRetryFailed = Button(this, "btnRetryFailed", tr("&Retry Failed"), tr("Retry Failed"));
+    btnResume = Button(this, "btnResume", tr("Res&ume"), tr("Resume"));
+    btnExport = Button(this, "btnExport", tr("&Export..."), tr("Export"));
+    btnSaveMarkup = Button(this, "btnSaveMarkup", tr("&Save Markup..."), tr("Save Markup"));
+    btnClose = Button(this, "btnClose", tr("&Close"), tr("Close"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {btnRetryFailed, btnResume, btnExport, btnSaveMarkup})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(btnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    connect(lvwRuns, &QTreeWidget::itemSelectionChanged, this, &TfrmHistory::lvwRunsChange);
+    connect(lvwDirectories, &QTreeWidget::itemSelectionChanged, this,
+            &TfrmHistory::lvwDirectoriesChange);
+    connect(btnRetryFailed, &QPushButton::clicked, this, &TfrmHistory::btnRetryFailedClick);
+    connect(btnResume, &QPushButton::clicked, this, &TfrmHistory::btnResumeClick);
+    connect(btnExport, &QPushButton::clicked, this, &TfrmHistory::btnExportClick);
+    connect(btnSaveMarkup, &QPushButton::clicked, this, &TfrmHistory::btnSaveMarkupClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    FormShow();
+}
+
+void TfrmHistory::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!std::exchange(FShown, true))
+        lvwRuns->setFocus();
+}
+
+void TfrmHistory::FormShow() {
+    QString error;
+    const std::optional<QList<THistoryRun>> runs = FStore.Runs(&error);
+    if (!runs)
+        FMessages.Warning(error);
+    FRuns = runs.value_or(QList<THistoryRun>());
+    lvwRuns->clear();
+    for (const THistoryRun& run : FRuns) {
+        auto* item = new QTreeWidgetItem(lvwRuns);
+        item->setText(colRun, QString::number(run.Id));
+        item->setText(colStarted, LocalTime(run.Started));
+        item->setText(colEnded, LocalTime(run.Ended));
+        item->setText(colEnd, RunEndCaption(run.End));
+        item->setText(colSource, RunSourceCaption(run));
+        item->setText(colTitle, run.Title);
+        item->setText(colAccepted,
+                      tr("%1 of %2").arg(run.AcceptedCount()).arg(run.Directories.size()));
+        item->setData(colRun, Qt::UserRole, run.Id);
+    }
+    if (lvwRuns->topLevelItemCount() > 0)
+        lvwRuns->setCurrentItem(lvwRuns->topLevelItem(0));
+    lvwRunsChange();
+}
+
+bool TfrmHistory::SelectRun(qint64 run) {
+    for (int i = 0; i < lvwRuns->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lvwRuns->topLevelItem(i);
+        if (item->data(colRun, Qt::UserRole).toLongLong() == run) {
+            lvwRuns->setCurrentItem(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+const THistoryRun* TfrmHistory::ChosenRun() const {
+    const int row = lvwRuns->indexOfTopLevelItem(lvwRuns->currentItem());
+    return row >= 0 && row < FRuns.size() ? &FRuns.at(row) : nullptr;
+}
+
+const THistoryDirectory* TfrmHistory::ChosenDirectory() const {
+    const THistoryRun* run = ChosenRun();
+    const int row = lvwDirectories->indexOfTopLevelItem(lvwDirectories->currentItem());
+    return run && row >= 0 && row < run->Directories.size() ? &run->Directories.at(row) : nullptr;
+}
+
+void TfrmHistory::lvwRunsChange() {
+    lvwDirectories->clear();
+    const THistoryRun* run = ChosenRun();
+    btnExport->setEnabled(run != nullptr);
+    btnRetryFailed->setEnabled(!FRunInProgress && run && !RetryPlan(*run).Urls.isEmpty());
+    btnResume->setEnabled(!FRunInProgress && run && !ResumePlan(*run).Urls.isEmpty());
+    if (run) {
+        QStringList urls;
+        for (const THistoryDirectory& directory : run->Directories)
+            urls << directory.Url;
+        QString error;
+        const QHash<QString, TSuccessRate> rates =
+            FStore.SuccessRates(urls, RateRuns, &error).value_or(QHash<QString, TSuccessRate>());
+        for (const THistoryDirectory& directory : run->Directories) {
+            auto* item = new QTreeWidgetItem(lvwDirectories);
+            item->setText(colPosition, QString::number(directory.Position));
+            item->setText(colUrl, directory.Url);
+            item->setText(colState, DirectoryStateCaption(directory, run->End));
+            item->setText(colDirStarted, LocalTime(directory.Started));
+            if (directory.Started.isValid() && directory.Ended.isValid())
+                item->setText(
+                    colTime,
+                    tr("%1 s").arg(double(directory.Started.msecsTo(directory.Ended)) / 1000.0, 0,
+                                   'f', 1));
+            item->setText(colStep,
+                          directory.Step > 0 ? QString::number(directory.Step) : QString());
+            item->setText(colRate, SuccessRateCaption(rates.value(directory.Url)));
+        }
+        if (lvwDirectories->topLevelItemCount() > 0)
+            lvwDirectories->setCurrentItem(lvwDirectories->topLevelItem(0));
+    }
+    lvwDirectoriesChange();
+}
+
+void TfrmHistory::lvwDirectoriesChange() {
+    rchLines->clear();
+    memMarkup->clear();
+    imgShot->clear();
+    const THistoryDirectory* directory = ChosenDirectory();
+    btnSaveMarkup->setEnabled(directory && !directory->MarkupFile.isEmpty());
+    if (!directory)
+        return;
+    QString error;
+    for (const THistoryLine& line :
+         FStore.Lines(directory->Id, &error).value_or(QList<THistoryLine>())) {
+        QTextCharFormat format;
+        if (line.Kind == QLatin1String("OK"))
+            format.setForeground(QColor(0, 128, 0));
+        else if (line.Kind == QLatin1String("BAD"))
+            format.setForeground(QColor(255, 0, 0));
+        QTextCursor cursor(rchLines->document());
+        cursor.movePosition(QTextCursor::End);
+        if (!rchLines->document()->isEmpty())
+            cursor.insertBlock();
+        cursor.insertText(line.Text, format);
+    }
+    QPixmap shot;
+    if (const std::optional<QByteArray> png = FStore.Screenshot(*directory, &error))
+        shot.loadFromData(*png, "PNG");
+    if (shot.isNull()) {
+        imgShot->setText(tr("No screenshot is kept for this directory."));
+    } else {
+        imgShot->setPixmap(shot);
+    }
+    imgShot->setAccessibleDescription(
+        shot.isNull() ? imgShot->text() : tr("The page %1 showed at its end").arg(directory->Url));
+    if (const std::optional<QByteArray> markup = FStore.Markup(*directory, &error))
+        memMarkup->setPlainText(QString::fromUtf8(*markup));
+    else
+        memMarkup->setPlainText(tr("No markup is kept for this directory."));
+}
+
+void TfrmHistory::btnRetryFailedClick() {
+    const THistoryRun* run = ChosenRun();
+    if (!run || FRunInProgress)
+        return;
+    FRequest = {THistoryRequest::TKind::Retry, run->Id, RetryPlan(*run)};
+    accept();
+}
+
+void TfrmHistory::btnResumeClick() {
+    const THistoryRun* run = ChosenRun();
+    if (!run || FRunInProgress)
+        return;
+    FRequest = {THistoryRequest::TKind::Resume, run->Id, ResumePlan(*run)};
+    accept();
+}
+
+QString TfrmHistory::ExportRun(const QString& path) const {
+    const THistoryRun* run = ChosenRun();
+    if (!run)
+        return tr("No run is chosen.");
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool html = suffix == QLatin1String("html") || suffix == QLatin1String("htm");
+    QString error;
+    const std::optional<TRunReport> report = LoadRunReport(FStore, run->Id, html, &error);
+    if (!report)
+        return error.isEmpty() ? tr("Run %1 is no longer in the history.").arg(run->Id) : error;
+    QByteArray bytes;
+    if (html)
+        bytes = ReportHtml(*report);
+    else if (suffix == QLatin1String("csv"))
+        bytes = ReportCsv(*report);
+    else if (suffix == QLatin1String("json"))
+        bytes = ReportJson(*report);
+    else
+        return tr("Choose a file ending in .html, .csv or .json.");
+    return WriteFileAtomically(path, bytes);
+}
+
+void TfrmHistory::btnExportClick() {
+    const THistoryRun* run = ChosenRun();
+    if (!run)
+        return;
+    QString filter = tr("HTML report (*.html)");
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export Run"), tr("inkrider-run-%1.html").arg(run->Id),
+        tr("HTML report (*.html);;CSV (*.csv);;JSON (*.json)"), &filter);
+    if (path.isEmpty())
+        return;
+    const QString error = ExportRun(path);
+    if (!error.isEmpty())
+        FMessages.Warning(error);
+}
+
+void TfrmHistory::btnSaveMarkupClick() {
+    const THistoryDirectory* directory = ChosenDirectory();
+    if (!directory)
+        return;
+    QString error;
+    const std::optional<QByteArray> markup = FStore.Markup(*directory, &error);
+    if (!markup) {
+        FMessages.Warning(error);
+        return;
+    }
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Save Markup"), tr("inkrider-page-%1.html").arg(directory->Id),
+        tr("HTML (*.html)"));
+    if (path.isEmpty())
+        return;
+    error = WriteFileAtomically(path, *markup);
+    if (!error.isEmpty())
+        FMessages.Warning(error);
+}

@@ -1,0 +1,696 @@
+// The run history without a browser: the database and its versions, the record of a run, the
+// evidence and its size limit, the choices of retry, resume and the duplicate guard, the
+// article's fingerprint and the reports.
+
+#include "ArticleHash.h"
+#include "Gzip.h"
+#include "HistoryExport.h"
+#include "HistoryFixture.h"
+#include "HistoryRecorder.h"
+#include "HistorySchema.h"
+#include "HistorySettings.h"
+#include "RunSelection.h"
+#include "SqlConnection.h"
+#include "SqlScript.h"
+#include "TestEnvironment.h"
+#include "TestFiles.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLockFile>
+#include <QSqlQuery>
+
+namespace {
+QByteArray Png(const QColor& colour, QSize size = {8, 6}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Runs every statement of an SQL file against a new database at path.
+QString MakeDatabase(const QString& path, const QString& sql) {
+    QString error;
+    TSqlConnection connection(path, QStringLiteral("fixture"), &error);
+    if (!error.isEmpty())
+        return error;
+    const TSqlScriptResult result = RunSqlScript(connection.Database(), sql);
+    return result.Ok ? QString() : result.Error;
+}
+
+QStringList Urls(const THistoryRun& run) {
+    QStringList urls;
+    for (const THistoryDirectory& directory : run.Directories)
+        urls << directory.Url;
+    return urls;
+}
+} // namespace
+
+using TFixtureDirectories = QList<TFixtureDirectory>;
+Q_DECLARE_METATYPE(TFixtureDirectories)
+Q_DECLARE_METATYPE(TRunEnd)
+
+class THistoryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opens_data();
+    void opens();
+    void recordsARun();
+    void firstOutcomeStays();
+    void runEnd_data();
+    void runEnd();
+    void evidenceKeptAsRead();
+    void evidenceLimit();
+    void unreadableEvidence_data();
+    void unreadableEvidence();
+    void orphanEvidenceSwept();
+    void acceptedBefore();
+    void successRates();
+    void plans_data();
+    void plans();
+    void articleHash_data();
+    void articleHash();
+    void gzip_data();
+    void gzip();
+    void settings_data();
+    void settings();
+    void csvReport();
+    void jsonReport();
+    void htmlReport();
+    void recorder();
+    void recorderWithoutHistory();
+};
+
+void THistoryTest::opens_data() {
+    QTest::addColumn<QString>("fixture"); // what lies in the folder before
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<QString>("error"); // part of the error; empty: opens
+    QTest::addColumn<int>("runs");      // -1: no store
+    QTest::newRow("new") << "" << true << "" << 0;
+    QTest::newRow("none, not made") << "" << false << "" << -1;
+    QTest::newRow("first release") << "v1" << false << "" << 2;
+    QTest::newRow("newer release") << "newer" << true << "newer Inkrider" << -1;
+    QTest::newRow("not a database") << "garbage" << true << "history" << -1;
+}
+
+void THistoryTest::opens() {
+    QFETCH(QString, fixture);
+    QFETCH(bool, create);
+    QFETCH(QString, error);
+    QFETCH(int, runs);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("history.db");
+    if (fixture == "v1")
+        QCOMPARE(
+            MakeDatabase(path, QString::fromUtf8(ReadFile(INKRIDER_TEST_DATA "/history/v1.sql"))),
+            QString());
+    else if (fixture == "newer")
+        QCOMPARE(MakeDatabase(path, "CREATE TABLE runs (x); PRAGMA user_version = 99"), QString());
+    else if (fixture == "garbage")
+        WriteFile(path, QByteArray(4096, 'x'));
+
+    THistoryOpen open = THistoryStore::Open(folder.path(), create);
+    if (!error.isEmpty()) {
+        QVERIFY(!open.Store);
+        QVERIFY2(open.Error.contains(error), qPrintable(open.Error));
+        return;
+    }
+    if (runs < 0) {
+        QVERIFY(open.Missing);
+        QVERIFY(!open.Store);
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QVERIFY2(open.Store, qPrintable(open.Error));
+    QString readError;
+    const std::optional<QList<THistoryRun>> read = open.Store->Runs(&readError);
+    QVERIFY2(read, qPrintable(readError));
+    QCOMPARE(read->size(), runs);
+    if (fixture == "v1") {
+        // The first release's rows read as they were written; its open run reads as interrupted.
+        const THistoryRun& retry = read->at(0);
+        QCOMPARE(retry.Id, 2);
+        QCOMPARE(retry.End, TRunEnd::Interrupted);
+        QCOMPARE(retry.OriginKind, RunOriginRetry);
+        QCOMPARE(retry.Origin, 1);
+        QCOMPARE(DirectoryState(retry.Directories.at(0), retry.End), "May have been sent");
+        QCOMPARE(DirectoryState(retry.Directories.at(1), retry.End), "Not reached");
+        const THistoryRun& first = read->at(1);
+        QCOMPARE(first.End, TRunEnd::Completed);
+        QCOMPARE(first.Started, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC));
+        QCOMPARE(Urls(first), (QStringList{"http://a.test", "http://b.test"}));
+        QCOMPARE(open.Store->Lines(first.Directories.at(0).Id, &readError)->size(), 2);
+    }
+    open.Store.reset();
+    TSqlConnection check(path, "check", &readError);
+    QSqlQuery query(check.Database());
+    QVERIFY(query.exec("PRAGMA user_version") && query.next());
+    QCOMPARE(query.value(0).toInt(), HistorySchemaVersion());
+}
+
+void THistoryTest::recordsARun() {
+    THistoryFixture h;
+    const qint64 first = h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}});
+    const qint64 second = h.AddRun({{"http://c.test", "TimeOut"}}, TRunEnd::Stopped, "hash-2");
+    QString error;
+    QCOMPARE(h.Store->LatestRun(&error), std::optional<qint64>(second));
+    const QList<THistoryRun> runs = *h.Store->Runs(&error);
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs.at(0).Id, second); // newest first
+    QCOMPARE(runs.at(0).End, TRunEnd::Stopped);
+    QCOMPARE(runs.at(0).Hash, QString("hash-2"));
+    const THistoryRun run = runs.at(1);
+    QCOMPARE(run.Id, first);
+    QCOMPARE(run.End, TRunEnd::Completed);
+    QCOMPARE(run.Title, QString("Ten tips"));
+    QCOMPARE(run.Source, RunSourceWindow);
+    QVERIFY(run.Started.isValid() && run.Ended > run.Started);
+    QCOMPARE(run.AcceptedCount(), 1);
+    QCOMPARE(Urls(run), (QStringList{"http://a.test", "http://b.test"}));
+    const THistoryDirectory& a = run.Directories.at(0);
+    QCOMPARE(a.Position, 1);
+    QCOMPARE(a.Outcome, QString("OK"));
+    QCOMPARE(a.Step, 1);
+    QVERIFY(a.Sending);
+    QVERIFY(a.Started.isValid() && a.Ended > a.Started);
+
+    // Lines keep their order and their kind.
+    QVERIFY(h.Store->AddLine(a.Id, "NORMAL", "Login", &error));
+    QVERIFY(h.Store->AddLine(a.Id, "OK", QString::fromUtf8("Caf\u00e9 \"ok\""), &error));
+    const QList<THistoryLine> lines = *h.Store->Lines(a.Id, &error);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).Kind, QString("OK"));
+    QCOMPARE(lines.at(1).Text, QString::fromUtf8("Caf\u00e9 \"ok\""));
+
+    // An unknown run is no error, just not there.
+    error = "untouched";
+    QVERIFY(!h.Store->Run(second + 10, &error));
+    QVERIFY(error.isEmpty());
+}
+
+void THistoryTest::firstOutcomeStays() {
+    // A timed-out directory whose page shows its marker later keeps the outcome the run gave it;
+    // an ended run keeps its end.
+    THistoryFixture h;
+    const qint64 run = h.AddRun({{"http://a.test", "TimeOut"}});
+    QString error;
+    const qint64 directory = h.Run(run).Directories.at(0).Id;
+    QVERIFY(h.Store->EndDirectory(directory, "OK", h.Tick(), &error));
+    QVERIFY(h.Store->EndRun(run, TRunEnd::Stopped, h.Tick(), &error));
+    QCOMPARE(h.Run(run).Directories.at(0).Outcome, QString("TimeOut"));
+    QCOMPARE(h.Run(run).End, TRunEnd::Completed);
+}
+
+void THistoryTest::runEnd_data() {
+    QTest::addColumn<TRunEnd>("written");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<TRunEnd>("read");
+    QTest::newRow("completed") << TRunEnd::Completed << false << TRunEnd::Completed;
+    QTest::newRow("stopped") << TRunEnd::Stopped << false << TRunEnd::Stopped;
+    QTest::newRow("interrupted") << TRunEnd::Interrupted << false << TRunEnd::Interrupted;
+    QTest::newRow("open, recorder at it") << TRunEnd::Running << true << TRunEnd::Running;
+    QTest::newRow("open, recorder gone") << TRunEnd::Running << false << TRunEnd::Interrupted;
+}
+
+void THistoryTest::runEnd() {
+    QFETCH(TRunEnd, written);
+    QFETCH(bool, locked);
+    QFETCH(TRunEnd, read);
+    THistoryFixture h;
+    const qint64 run = h.AddRun({{"http://a.test", "~"}}, TRunEnd::Running);
+    QString error;
+    if (written != TRunEnd::Running)
+        QVERIFY(h.Store->EndRun(run, written, h.Tick(), &error));
+    QLockFile lock(h.Store->RunLockPath(run));
+    lock.setStaleLockTime(0);
+    if (locked)
+        QVERIFY(lock.tryLock(0));
+    const THistoryRun found = h.Run(run);
+    QCOMPARE(found.End, read);
+    QCOMPARE(DirectoryState(found.Directories.at(0), found.End),
+             read == TRunEnd::Running ? QString("In progress") : QString("Interrupted"));
+    // Looking did not take the recorder's lock away.
+    QCOMPARE(lock.isLocked(), locked);
+    QCOMPARE(h.Run(run).End, read);
+}
+
+void THistoryTest::evidenceKeptAsRead() {
+    THistoryFixture h;
+    const qint64 run = h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}});
+    const THistoryDirectory a = h.Run(run).Directories.at(0);
+    const QByteArray markup =
+        QString::fromUtf8("<body>\r\nCaf\u00e9 \u2013 <b>ok</b>\n\ttail</body>").toUtf8();
+    const QByteArray png = Png(Qt::green);
+    QString error;
+    QVERIFY2(h.Store->SaveEvidence(a.Id, &markup, &png, &error), qPrintable(error));
+    const THistoryDirectory kept = h.Run(run).Directories.at(0);
+    QVERIFY(kept.MarkupFile.endsWith(".html.gz"));
+    QVERIFY(kept.ShotFile.endsWith(".png"));
+    QCOMPARE(h.Store->Markup(kept, &error), std::optional<QByteArray>(markup));
+    QCOMPARE(h.Store->Screenshot(kept, &error), std::optional<QByteArray>(png));
+    // The markup file is plain gzip, smaller here than what it holds when that is large.
+    const QByteArray file = ReadFile(h.Store->EvidenceFolder() + kept.MarkupFile);
+    QCOMPARE(file.left(2), QByteArray("\x1f\x8b"));
+    QCOMPARE(GzipDecompress(file, 1 << 20), std::optional<QByteArray>(markup));
+    QCOMPARE(kept.EvidenceBytes, qint64(file.size() + png.size()));
+    QCOMPARE(h.Store->EvidenceBytes(&error), std::optional<qint64>(kept.EvidenceBytes));
+    // A directory kept without a screenshot (the page could not be rendered) has the markup.
+    const THistoryDirectory b = h.Run(run).Directories.at(1);
+    QVERIFY(h.Store->SaveEvidence(b.Id, &markup, nullptr, &error));
+    QVERIFY(h.Run(run).Directories.at(1).ShotFile.isEmpty());
+    QVERIFY(!h.Store->Screenshot(h.Run(run).Directories.at(1), &error));
+}
+
+void THistoryTest::evidenceLimit() {
+    THistoryFixture h;
+    QList<TFixtureDirectory> directories;
+    for (int i = 0; i < 5; ++i)
+        directories.append({QStringLiteral("http://d%1.test").arg(i), "OK"});
+    const qint64 run = h.AddRun(directories);
+    const QByteArray png(1000, 'p'); // the store keeps the bytes as given
+    const qint64 each = png.size();
+    h.Store->SetEvidenceLimit(3 * each);
+    QString error;
+    for (const THistoryDirectory& directory : h.Run(run).Directories)
+        QVERIFY2(h.Store->SaveEvidence(directory.Id, nullptr, &png, &error), qPrintable(error));
+    // The two oldest went, files and all; the newest three stay.
+    const QList<THistoryDirectory> kept = h.Run(run).Directories;
+    QStringList shots;
+    for (const THistoryDirectory& directory : kept)
+        shots << (directory.ShotFile.isEmpty() ? "-" : "kept");
+    QCOMPARE(shots, (QStringList{"-", "-", "kept", "kept", "kept"}));
+    QCOMPARE(h.Store->EvidenceBytes(&error), std::optional<qint64>(3 * each));
+    QCOMPARE(QDir(h.Store->EvidenceFolder()).entryList(QDir::Files).size(), 3);
+    // A lower limit drops more at the next save; 0 keeps nothing new.
+    h.Store->SetEvidenceLimit(0);
+    QVERIFY(h.Store->SaveEvidence(kept.at(0).Id, nullptr, &png, &error));
+    QVERIFY(h.Run(run).Directories.at(0).ShotFile.isEmpty());
+}
+
+void THistoryTest::unreadableEvidence_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("file gone") << "remove";
+    QTest::newRow("not gzip") << "garbage";
+    QTest::newRow("cut short") << "truncate";
+    QTest::newRow("name outside the folder") << "name";
+}
+
+void THistoryTest::unreadableEvidence() {
+    QFETCH(QString, damage);
+    THistoryFixture h;
+    const qint64 run = h.AddRun({{"http://a.test", "OK"}});
+    const QByteArray markup(5000, 'm');
+    QString error;
+    QVERIFY(h.Store->SaveEvidence(h.Run(run).Directories.at(0).Id, &markup, nullptr, &error));
+    THistoryDirectory directory = h.Run(run).Directories.at(0);
+    const QString path = h.Store->EvidenceFolder() + directory.MarkupFile;
+    if (damage == "remove")
+        QVERIFY(QFile::remove(path));
+    else if (damage == "garbage")
+        WriteFile(path, "<html>plain</html>");
+    else if (damage == "truncate")
+        WriteFile(path, ReadFile(path).chopped(10));
+    else
+        directory.MarkupFile = "../history.db";
+    error.clear();
+    QVERIFY(!h.Store->Markup(directory, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void THistoryTest::orphanEvidenceSwept() {
+    // Files no row names (a program killed between writing a file and its row) go when the
+    // history is next opened for writing, unless they are young enough to be another program's
+    // work in progress.
+    THistoryFixture h;
+    const qint64 run = h.AddRun({{"http://a.test", "OK"}});
+    const QByteArray png = Png(Qt::red);
+    QString error;
+    QVERIFY(h.Store->SaveEvidence(h.Run(run).Directories.at(0).Id, nullptr, &png, &error));
+    const QString evidence = h.Store->EvidenceFolder();
+    WriteFile(evidence + "77.png", "old");
+    WriteFile(evidence + "78.png", "young");
+    QFile old(evidence + "77.png");
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTimeUtc().addDays(-2),
+                            QFileDevice::FileModificationTime));
+    old.close();
+    h.Store.reset();
+    QVERIFY(THistoryStore::Open(h.Folder.path(), true).Store);
+    QStringList left = QDir(evidence).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{"1.png", "78.png"}));
+}
+
+void THistoryTest::acceptedBefore() {
+    THistoryFixture h;
+    h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}, {"http://c.test", "~sent"}});
+    h.AddRun({{"http://d.test", "OK"}}, TRunEnd::Completed, "other article");
+    h.AddRun({{"http://b.test", "TimeOut"}, {"http://e.test", "OK"}});
+    QString error;
+    const QStringList asked{"http://e.test", "http://b.test", "http://c.test", "http://d.test",
+                            "http://a.test"};
+    // Only an acceptance of the same article counts; the answer keeps the order asked.
+    QCOMPARE(h.Store->AcceptedBefore("hash-1", asked, &error),
+             std::optional<QStringList>(QStringList{"http://e.test", "http://a.test"}));
+    QCOMPARE(h.Store->AcceptedBefore("other article", asked, &error),
+             std::optional<QStringList>(QStringList{"http://d.test"}));
+    QCOMPARE(h.Store->AcceptedBefore("new article", asked, &error),
+             std::optional<QStringList>(QStringList{}));
+    QCOMPARE(WithoutAccepted(asked, {"http://e.test", "http://a.test"}),
+             (QStringList{"http://b.test", "http://c.test", "http://d.test"}));
+}
+
+void THistoryTest::successRates() {
+    THistoryFixture h;
+    for (const char* outcome : {"OK", "BAD", "OK", "TimeOut", "OK", "OK"})
+        h.AddRun({{"http://a.test", outcome}, {"http://b.test", ""}});
+    h.AddRun({{"http://a.test", "~"}});
+    QString error;
+    const QHash<QString, TSuccessRate> rates =
+        *h.Store->SuccessRates({"http://a.test", "http://b.test", "http://new.test"}, 4, &error);
+    // The last four that reached an outcome, newest first: OK, OK, TimeOut, OK.
+    QCOMPARE(rates.value("http://a.test").Ended, 4);
+    QCOMPARE(rates.value("http://a.test").Accepted, 3);
+    QCOMPARE(rates.value("http://b.test").Ended, 0);
+    QCOMPARE(rates.value("http://new.test").Ended, 0);
+}
+
+void THistoryTest::plans_data() {
+    QTest::addColumn<TFixtureDirectories>("directories");
+    QTest::addColumn<TRunEnd>("end");
+    QTest::addColumn<QStringList>("retry");
+    QTest::addColumn<QStringList>("resume");
+    QTest::addColumn<QStringList>("maybeSent");
+    const TFixtureDirectories finished{{"a", "OK"},      {"b", "BAD"}, {"c", "TimeOut"},
+                                       {"d", "Stopped"}, {"e", "OK"},  {"f", ""}};
+    QTest::newRow("completed") << finished << TRunEnd::Completed << QStringList{"b", "c", "d", "f"}
+                               << QStringList{} << QStringList{};
+    QTest::newRow("stopped") << finished << TRunEnd::Stopped << QStringList{"b", "c", "d", "f"}
+                             << QStringList{} << QStringList{};
+    const TFixtureDirectories cut{{"a", "OK"}, {"b", "BAD"}, {"c", "~"}, {"d", ""}, {"e", ""}};
+    QTest::newRow("interrupted before sending")
+        << cut << TRunEnd::Interrupted << QStringList{"b", "c", "d", "e"}
+        << QStringList{"c", "d", "e"} << QStringList{};
+    const TFixtureDirectories sent{{"a", "OK"}, {"c", "~sent"}, {"d", ""}};
+    QTest::newRow("interrupted while sending")
+        << sent << TRunEnd::Interrupted << QStringList{"d"} << QStringList{"d"} << QStringList{"c"};
+    QTest::newRow("all accepted") << TFixtureDirectories{{"a", "OK"}} << TRunEnd::Completed
+                                  << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("still running")
+        << cut << TRunEnd::Running << QStringList{} << QStringList{} << QStringList{};
+}
+
+void THistoryTest::plans() {
+    QFETCH(TFixtureDirectories, directories);
+    QFETCH(TRunEnd, end);
+    QFETCH(QStringList, retry);
+    QFETCH(QStringList, resume);
+    QFETCH(QStringList, maybeSent);
+    THistoryFixture h;
+    QLockFile lock(h.Store->Folder() + "run-1.lock");
+    lock.setStaleLockTime(0);
+    if (end == TRunEnd::Running)
+        QVERIFY(lock.tryLock(0));
+    const THistoryRun run = h.Run(h.AddRun(directories, end));
+    QCOMPARE(run.End, end);
+    QCOMPARE(RetryPlan(run).Urls, retry);
+    QCOMPARE(ResumePlan(run).Urls, resume);
+    if (end == TRunEnd::Interrupted) {
+        QCOMPARE(RetryPlan(run).MaybeSent, maybeSent);
+        QCOMPARE(ResumePlan(run).MaybeSent, maybeSent);
+    }
+}
+
+void THistoryTest::articleHash_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("line breaks as typed or as stored") << "body"
+                                                       << "one\r\ntwo\rthree" << true;
+    QTest::newRow("title") << "title"
+                           << "Ten tips!" << false;
+    QTest::newRow("category") << "category"
+                              << "3" << false;
+    QTest::newRow("trailing blank") << "email"
+                                    << "jo@example.org " << false;
+    QTest::newRow("text moved between fields") << "shift"
+                                               << "" << false;
+}
+
+void THistoryTest::articleHash() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(bool, same);
+    TArticleFields article;
+    article.Title = "Ten tips";
+    article.Keywords = "ab";
+    article.Author = "c";
+    article.Body = "one\ntwo\nthree";
+    article.Email = "jo@example.org";
+    article.Category = 8;
+    TArticleFields changed = article;
+    if (field == "body")
+        changed.Body = value;
+    else if (field == "title")
+        changed.Title = value;
+    else if (field == "category")
+        changed.Category = value.toInt();
+    else if (field == "email")
+        changed.Email = value;
+    else {
+        changed.Keywords = "a";
+        changed.Author = "bc";
+    }
+    QCOMPARE(ArticleHash(article).size(), 64);
+    QCOMPARE(ArticleHash(changed) == ArticleHash(article), same);
+}
+
+void THistoryTest::gzip_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("text") << QByteArray("<body>hello</body>");
+    QTest::newRow("large, all bytes") << [] {
+        QByteArray bytes;
+        for (int i = 0; i < 300000; ++i)
+            bytes += char((i * 7) % 256);
+        return bytes;
+    }();
+}
+
+void THistoryTest::gzip() {
+    QFETCH(QByteArray, data);
+    const QByteArray packed = GzipCompress(data);
+    QCOMPARE(GzipDecompress(packed, data.size()), std::optional<QByteArray>(data));
+    // More than the limit, damaged or foreign data: nothing.
+    if (!data.isEmpty())
+        QVERIFY(!GzipDecompress(packed, data.size() - 1));
+    QVERIFY(!GzipDecompress(packed.chopped(1), data.size()));
+    QVERIFY(!GzipDecompress(data + "x", 1 << 20));
+}
+
+void THistoryTest::settings_data() {
+    QTest::addColumn<QString>("installation"); // inkrider.ini text, or none
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<qint64>("megabytes");
+    QTest::newRow("none") << ""
+                          << "" << DefaultEvidenceLimitMB;
+    QTest::newRow("installation") << "[History]\nEvidenceLimitMB=20"
+                                  << "" << qint64(20);
+    QTest::newRow("user's copy first") << "[History]\nEvidenceLimitMB=20"
+                                       << "[history]\nevidencelimitmb=7" << qint64(7);
+    QTest::newRow("none kept") << "[History]\nEvidenceLimitMB=0"
+                               << "" << qint64(0);
+    QTest::newRow("not a size") << "[History]\nEvidenceLimitMB=lots"
+                                << "" << DefaultEvidenceLimitMB;
+    QTest::newRow("negative") << "[History]\nEvidenceLimitMB=-5"
+                              << "" << DefaultEvidenceLimitMB;
+}
+
+void THistoryTest::settings() {
+    QFETCH(QString, installation);
+    QFETCH(QString, data);
+    QFETCH(qint64, megabytes);
+    QTemporaryDir installed, user;
+    if (!installation.isEmpty())
+        WriteFile(installed.filePath("inkrider.ini"), installation.toUtf8());
+    if (!data.isEmpty())
+        WriteFile(user.filePath("inkrider.ini"), data.toUtf8());
+    TInstallationFolders folders;
+    folders.Installation = installed.path() + "/";
+    folders.Data = user.path() + "/";
+    QCOMPARE(LoadHistorySettings(folders).EvidenceLimitBytes, megabytes * 1024 * 1024);
+    QCOMPARE(HistoryFolder(folders), user.path() + "/history/");
+}
+
+namespace {
+// A run as the reports get it: one accepted directory with an awkward address, one never reached.
+TRunReport SampleReport(const QString& url, const QByteArray& shot = {}) {
+    TRunReport report;
+    THistoryRun& run = report.Run;
+    run.Id = 7;
+    run.Started = QDateTime(QDate(2024, 3, 5), QTime(14, 0, 1), Qt::UTC);
+    run.Ended = run.Started.addSecs(5);
+    run.End = TRunEnd::Completed;
+    run.Title = "<script>alert(1)</script> & \"tips\"";
+    run.Hash = "hash-1";
+    run.Source = RunSourceCommandLine;
+    THistoryDirectory a;
+    a.Position = 1;
+    a.Url = url;
+    a.Outcome = "OK";
+    a.Started = run.Started.addSecs(1);
+    a.Ended = a.Started.addMSecs(1500);
+    a.Step = 5;
+    a.Sending = true;
+    THistoryDirectory b;
+    b.Position = 2;
+    b.Url = "http://b.test";
+    run.Directories = {a, b};
+    report.Lines = {{{"NORMAL", "Login"}, {"OK", "Done <now>"}}, {}};
+    report.Shots = {shot, {}};
+    return report;
+}
+} // namespace
+
+void THistoryTest::csvReport() {
+    const QByteArray csv = ReportCsv(SampleReport("http://a.test/?q=\"x\",y"));
+    QCOMPARE(csv,
+             QByteArray("run,position,directory,outcome,started,ended,seconds,step,sent,lines\r\n"
+                        "7,1,\"http://a.test/?q=\"\"x\"\",y\",OK,2024-03-05T14:00:02.000Z,"
+                        "2024-03-05T14:00:03.500Z,1.5,5,yes,\"NORMAL\tLogin\nOK\tDone <now>\"\r\n"
+                        "7,2,http://b.test,Not reached,,,,0,no,\r\n"));
+}
+
+void THistoryTest::jsonReport() {
+    QJsonParseError parse;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(ReportJson(SampleReport("http://a.test")), &parse);
+    QCOMPARE(parse.error, QJsonParseError::NoError);
+    const QJsonObject run = document.object();
+    QCOMPARE(run.value("id").toInt(), 7);
+    QCOMPARE(run.value("end").toString(), QString("Completed"));
+    QCOMPARE(run.value("source").toString(), QString("command line"));
+    QCOMPARE(run.value("started").toString(), QString("2024-03-05T14:00:01.000Z"));
+    QVERIFY(run.value("origin").isNull());
+    QCOMPARE(run.value("accepted").toInt(), 1);
+    const QJsonArray directories = run.value("directories").toArray();
+    QCOMPARE(directories.size(), 2);
+    const QJsonObject a = directories.at(0).toObject();
+    QCOMPARE(a.value("outcome").toString(), QString("OK"));
+    QCOMPARE(a.value("sent").toBool(), true);
+    QCOMPARE(a.value("lines").toArray().at(1).toObject().value("text").toString(),
+             QString("Done <now>"));
+    const QJsonObject b = directories.at(1).toObject();
+    QVERIFY(b.value("outcome").isNull());
+    QVERIFY(b.value("started").isNull());
+    QCOMPARE(b.value("state").toString(), QString("Not reached"));
+}
+
+void THistoryTest::htmlReport() {
+    // Through the store, as the command line and the window export it.
+    THistoryFixture h;
+    const qint64 id =
+        h.AddRun({{"http://a.test/?a=%5B%31&b=\"<x>\"", "OK"}, {"http://b.test", ""}});
+    const QByteArray png = Png(QColor(0x12, 0x34, 0x56), {20, 10});
+    QString error;
+    QVERIFY(h.Store->SaveEvidence(h.Run(id).Directories.at(0).Id, nullptr, &png, &error));
+    QVERIFY(h.Store->AddLine(h.Run(id).Directories.at(0).Id, "BAD", "<b>not bold</b>", &error));
+    const std::optional<TRunReport> report = LoadRunReport(*h.Store, id, true, &error);
+    QVERIFY2(report, qPrintable(error));
+    QVERIFY(!LoadRunReport(*h.Store, id + 1, true, &error));
+    const QString html = QString::fromUtf8(ReportHtml(*report));
+    QVERIFY(
+        html.contains("Content-Security-Policy\" content=\"default-src 'none'; img-src data:;"));
+    QVERIFY(html.contains("http://a.test/?a=%5B%31&amp;b=&quot;&lt;x&gt;&quot;"));
+    QVERIFY(html.contains("<span class=\"bad\">&lt;b&gt;not bold&lt;/b&gt;</span>"));
+    QVERIFY(!html.contains("<b>not bold"));
+    // The one screenshot is embedded whole; nothing is fetched from anywhere.
+    const QString marker = "src=\"data:image/png;base64,";
+    QCOMPARE(html.count(marker), 1);
+    const qsizetype start = html.indexOf(marker) + marker.size();
+    const QByteArray embedded =
+        QByteArray::fromBase64(html.mid(start, html.indexOf('"', start) - start).toLatin1());
+    QCOMPARE(embedded, png);
+    QVERIFY(!html.contains("src=\"http"));
+    // A hostile title stays text.
+    const QString sample = QString::fromUtf8(ReportHtml(SampleReport("http://a.test")));
+    QVERIFY(!sample.contains("<script>"));
+    QVERIFY(sample.contains("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;tips&quot;"));
+}
+
+void THistoryTest::recorder() {
+    THistoryFixture h;
+    auto recorder =
+        std::make_unique<THistoryRecorder>(h.Store.get(), QString(), RunSourceCommandLine);
+    recorder->Now = [&h] { return h.Tick(); };
+    TArticleFields article;
+    article.Title = "Ten tips";
+    recorder->SetOrigin(3, RunOriginResume);
+    const QString a = "http://a.test", b = "http://b.test", c = "http://c.test";
+    QCOMPARE(recorder->RunStarted({a, b, c}, article), QString());
+    const qint64 run = recorder->CurrentRun();
+    QCOMPARE(h.Run(run).End, TRunEnd::Running);
+    QCOMPARE(h.Run(run).Hash, ArticleHash(article));
+    QCOMPARE(h.Run(run).OriginKind, RunOriginResume);
+    QCOMPARE(h.Run(run).Origin, 3);
+    QCOMPARE(recorder->DirectoryStarted(a), QString());
+    QCOMPARE(recorder->StepReached(a, 3), QString());
+    QCOMPARE(recorder->LineWritten(a, "NORMAL", "Preparing submission"), QString());
+    QCOMPARE(recorder->ArticleSending(a), QString());
+    QCOMPARE(recorder->StepReached(a, 5), QString());
+    QCOMPARE(recorder->LineWritten(a, "OK", "Article submitted for review"), QString());
+    QCOMPARE(recorder->DirectoryEnded(a, "OK"), QString());
+    // A line for a directory the run has not started goes nowhere, and is no error.
+    QCOMPARE(recorder->LineWritten(c, "NORMAL", "stray"), QString());
+    QCOMPARE(recorder->DirectoryStarted(b), QString());
+    QCOMPARE(recorder->StepReached(b, 2), QString());
+    // The window closes: the run is interrupted; what the engine says after that is not kept.
+    recorder->Interrupt();
+    QCOMPARE(recorder->LineWritten(b, "NORMAL", "Process aborted by user"), QString());
+    QCOMPARE(recorder->RunEnded(true), QString());
+    THistoryRun found = h.Run(run);
+    QCOMPARE(found.End, TRunEnd::Interrupted);
+    QCOMPARE(found.Directories.at(0).Outcome, QString("OK"));
+    QCOMPARE(found.Directories.at(0).Step, 5);
+    QVERIFY(found.Directories.at(0).Sending);
+    QString error;
+    QCOMPARE(h.Store->Lines(found.Directories.at(0).Id, &error)->size(), 2);
+    QCOMPARE(h.Store->Lines(found.Directories.at(1).Id, &error)->size(), 0);
+    QCOMPARE(DirectoryState(found.Directories.at(1), found.End), QString("Interrupted"));
+    QCOMPARE(DirectoryState(found.Directories.at(2), found.End), QString("Not reached"));
+    QCOMPARE(ResumePlan(found).Urls, (QStringList{b, c}));
+
+    // The next run records afresh, without the last one's origin; one left open by a recorder
+    // that goes away reads as interrupted.
+    QCOMPARE(recorder->RunStarted({c}, article), QString());
+    const qint64 next = recorder->CurrentRun();
+    QVERIFY(next > run);
+    QCOMPARE(h.Run(next).Origin, 0);
+    QCOMPARE(recorder->RunEnded(false), QString());
+    QCOMPARE(h.Run(next).End, TRunEnd::Completed);
+    QCOMPARE(recorder->RunStarted({a}, article), QString());
+    const qint64 last = recorder->CurrentRun();
+    QCOMPARE(h.Run(last).End, TRunEnd::Running);
+    recorder.reset();
+    QCOMPARE(h.Run(last).End, TRunEnd::Interrupted);
+}
+
+void THistoryTest::recorderWithoutHistory() {
+    // A history that could not be opened says so once per run, and nothing else fails.
+    THistoryRecorder recorder(nullptr, "Cannot open the history: disk full", RunSourceWindow);
+    QCOMPARE(recorder.RunStarted({"http://a.test"}, {}),
+             QString("Cannot open the history: disk full"));
+    QCOMPARE(recorder.DirectoryStarted("http://a.test"), QString());
+    QCOMPARE(recorder.LineWritten("http://a.test", "OK", "line"), QString());
+    QCOMPARE(recorder.DirectoryEnded("http://a.test", "OK"), QString());
+    QCOMPARE(recorder.RunEnded(false), QString());
+}
+
+INKRIDER_TEST_MAIN(THistoryTest, QGuiApplication)
+#include "tst_history.moc"

@@ -9,6 +9,7 @@
 #include "Captions.h"
 #include "DefaultBrowser.h"
 #include "DirectoryStore.h"
+#include "HistoryRecorder.h"
 #include "MessageBox.h"
 #include "OfflineTextBrowser.h"
 #include "PublisherServices.h"
@@ -69,6 +70,7 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.btnMakeMoney, &QPushButton::clicked, this, &TfrmMain::btnMakeMoneyClick);
     connect(FC.btnHelp, &QToolButton::clicked, this, &TfrmMain::btnHelpClick);
     connect(FC.btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
+    connect(FC.btnHistory, &QPushButton::clicked, this, &TfrmMain::btnHistoryClick);
     connect(FC.btnSubmit, &QPushButton::clicked, this, &TfrmMain::btnSubmitClick);
     connect(FC.btnStop, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
     connect(FC.cbxPace, &QComboBox::currentIndexChanged, this, &TfrmMain::RunOptionsChange);
@@ -372,6 +374,9 @@ void TfrmMain::FormClose() {
     FClosing = true;
     // First, so a handler waiting inside a run notices as soon as it resumes.
     RequestStop();
+    // A run the window leaves is interrupted, not stopped: it can be resumed.
+    if (FRecorder)
+        FRecorder->Interrupt();
     SaveWindowState();
     if (Hooks.DisconnectHttp)
         Hooks.DisconnectHttp();

@@ -21,6 +21,9 @@
 class QCloseEvent;
 class TArticleSaver;
 class TDirectoryStore;
+class THistoryRecorder;
+class THistoryStore;
+struct THistoryRequest;
 class TNewsNotice;
 class TSubmitEngine;
 class TWebPage;
@@ -67,6 +70,8 @@ public:
     TPublisherServices* Publisher() const { return FPublisher.get(); }
     // The directory database; null when it could not be opened (reported at start-up).
     TDirectoryStore* Store() const { return FStore.get(); }
+    // The run history; null when it could not be opened (each run says so in its log).
+    THistoryStore* History() const { return FHistory.get(); }
 
     // Shows the brand's values; a banner picture that does not load is reported, the rest
     // still applies.
@@ -107,6 +112,7 @@ public:
     void btnStopClick();
     // cbxPace and edtJobs changed: remembered for the next start, used from the next run.
     void RunOptionsChange();
+    void btnHistoryClick();
     void btnEditAccountsClick();
     // "Show Browser", and the browser panel's Continue and Skip (FMainBrowser.cpp).
     void btnShowBrowserClick();
@@ -185,6 +191,13 @@ private:
     // Run (FMainRun.cpp).
     void RequestStop();
     void ConnectPersonNeeded();
+    // Starts a run over urls; another run holding the installation is said in a box.
+    bool StartRun(const QStringList& urls);
+    // History (FMainHistory.cpp).
+    void OpenHistory();
+    // urls without the directories that already accepted this article, when the user so chooses.
+    QStringList GuardDuplicates(const QStringList& urls);
+    void RunFromHistory(const THistoryRequest& request);
 
     TMainComponents FC;
     std::unique_ptr<TMessageBox> FMessageBox;
@@ -203,6 +216,9 @@ private:
     bool FLoadingArticle = false;
     std::unique_ptr<TDirectoryStore> FStore;
     std::unique_ptr<TWebPage> FPage;
+    // The recorder goes before the store it writes to.
+    std::unique_ptr<THistoryStore> FHistory;
+    std::unique_ptr<THistoryRecorder> FRecorder;
     TSubmitEngine* FEngine = nullptr; // child of the window
     bool FStopBeforeEngine = false;   // closing asked to stop before the engine existed
     bool FClosing = false;

@@ -49,6 +49,7 @@ struct TMainComponents {
     QSpinBox* edtJobs = nullptr;
     QPushButton* btnMakeMoney = nullptr;
     QPushButton* btnAbout = nullptr;
+    QPushButton* btnHistory = nullptr;
     QToolButton* btnNews = nullptr;
     QToolButton* btnUpdate = nullptr;
     QToolButton* btnHelp = nullptr;

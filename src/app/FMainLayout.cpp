@@ -191,7 +191,10 @@ QWidget* TfrmMain::BuildToolBar() {
     FC.btnStop = Button("btnStop", tr("S&top"), bar);
     FC.btnMakeMoney = Button("btnMakeMoney", MakeMoneyCaption(), bar);
     FC.btnAbout = Button("btnAbout", tr("&About"), bar);
-    for (QPushButton* button : {FC.btnSubmit, FC.btnStop, FC.btnMakeMoney, FC.btnAbout}) {
+    FC.btnHistory = Button("btnHistory", tr("&History"), bar);
+    FC.btnHistory->setToolTip(tr("Earlier runs: outcomes, evidence, retry and reports"));
+    for (QPushButton* button :
+         {FC.btnSubmit, FC.btnStop, FC.btnMakeMoney, FC.btnAbout, FC.btnHistory}) {
         button->setMinimumWidth(96);
         layout->addWidget(button);
     }

@@ -3,6 +3,7 @@
 #include "FMain.h"
 
 #include "DirectoryStore.h"
+#include "HistoryRecorder.h"
 #include "MessageBox.h"
 #include "RunSettings.h"
 #include "SequenceText.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 
 TStepResult TfrmMain::CreateSubmitQueue() {
+    OpenHistory();
     FPage = std::make_unique<TWebPage>(FC.wbBrowse);
     TSubmitEngineDeps deps;
     deps.Page = FPage.get();
@@ -47,6 +49,7 @@ TStepResult TfrmMain::CreateSubmitQueue() {
     deps.Timings = RunTimingsFor(FInstallation);
     // The user is here: a page that needs a person waits for them.
     deps.Attendance = TAttendance::Attended;
+    deps.Recorder = FRecorder.get();
     FEngine = new TSubmitEngine(std::move(deps), this);
     FC.tmrProcessSubmit = &FEngine->tmrProcessSubmit();
     FC.tmrSubmit = &FEngine->tmrSubmit();
@@ -106,17 +109,23 @@ void TfrmMain::RunOptionsChange() {
 void TfrmMain::btnSubmitClick() {
     if (!FEngine)
         return; // its start-up step failed and was reported
-    // A run in progress keeps the options it started with.
-    if (!FEngine->SubmitRunning())
-        FEngine->SetRunOptions(RunOptionsFromControls(FC));
+    // A run in progress keeps its directories and the options it started with.
+    if (FEngine->SubmitRunning())
+        return;
     QStringList selected;
     for (int i = 0; i < FC.lbxDirectories->count(); ++i)
         if (FC.lbxDirectories->item(i)->isSelected())
             selected << FC.lbxDirectories->item(i)->text();
-    const TRunStart start = FEngine->StartRun(selected);
+    StartRun(GuardDuplicates(selected));
+}
+
+bool TfrmMain::StartRun(const QStringList& urls) {
+    FEngine->SetRunOptions(RunOptionsFromControls(FC));
+    const TRunStart start = FEngine->StartRun(urls);
     if (!start.Refusal.isEmpty())
         FC.msgMain->Warning(tr("No run was started and nothing was sent.") +
                             QStringLiteral("\n\n") + start.Refusal);
+    return start.Started;
 }
 
 void TfrmMain::btnStopClick() {

@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 TMessageBox::TScript& Script() {
@@ -27,6 +28,20 @@ void TMessageBox::Error(const QString& text) {
     Show(TMessageKind::Error, text);
 }
 
+bool TMessageBox::Question(const QString& text, const QString& firstCaption,
+                           const QString& secondCaption) {
+    if (Script())
+        return Script()(TMessageKind::Question, text);
+    QMessageBox box(QMessageBox::Question, FParent ? FParent->windowTitle() : QString(), text,
+                    QMessageBox::NoButton, FParent);
+    QPushButton* first = box.addButton(firstCaption, QMessageBox::AcceptRole);
+    box.addButton(secondCaption, QMessageBox::RejectRole);
+    box.setDefaultButton(first);
+    box.setEscapeButton(first);
+    box.exec();
+    return box.clickedButton() == first;
+}
+
 void TMessageBox::SetScriptForTesting(TScript script) {
     Script() = std::move(script);
 }
@@ -49,6 +64,8 @@ bool TMessageBox::Show(TMessageKind kind, const QString& text) {
     case TMessageKind::Error:
         QMessageBox::critical(FParent, caption, text, QMessageBox::Ok);
         return true;
+    case TMessageKind::Question:
+        break; // Question() shows its own box
     }
     return false;
 }

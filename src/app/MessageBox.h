@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-enum class TMessageKind { Warning, Information, Confirm, Error };
+enum class TMessageKind { Warning, Information, Confirm, Error, Question };
 
 class TMessageBox : public TUserMessages {
 public:
@@ -21,6 +21,9 @@ public:
     bool Confirm(const QString& text) override;
     // The standard error display: a critical box with an OK button.
     void Error(const QString& text);
+    // A question with two answers; true for the first, which is the default and also what
+    // closing the box means.
+    bool Question(const QString& text, const QString& firstCaption, const QString& secondCaption);
 
     // While set, every box of every TMessageBox goes to script instead of the screen; its
     // return value is the answer of a Confirm. An empty function restores the real boxes.

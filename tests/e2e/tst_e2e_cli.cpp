@@ -94,7 +94,8 @@ QStringList TE2eCliTest::Messages(const QByteArray& output) {
 }
 
 void TE2eCliTest::StartRun(QProcess& cli, const QStringList& directories) {
-    QStringList args{"run", "--folder", FFolder.path()};
+    // The cases send to the same directories again on purpose: the duplicate guard has its own.
+    QStringList args{"run", "--folder", FFolder.path(), "--send-again"};
     for (const QString& directory : directories)
         args << "--directory" << Expand(directory);
     cli.start(INKRIDER_CLI, args);
@@ -269,8 +270,9 @@ void TE2eCliTest::usageErrors() {
     }
     if (args.contains("--interactive"))
         environment.insert("QT_QPA_PLATFORM", "offscreen"); // no display, even on a desktop
+    // Without the duplicate guard's notes, the reason is the one line on stderr.
     if (!args.contains("--folder"))
-        args = QStringList{"--folder", folder} + args;
+        args = QStringList{"--folder", folder, "--send-again"} + args;
     QProcess cli;
     cli.setProcessEnvironment(environment);
     cli.start(INKRIDER_CLI, QStringList{"run"} + args);

@@ -1,11 +1,13 @@
 // inkrider-cli run: the submission run without the window, for unattended runs.
 //
-// The contract: exit 0 when every directory accepted the article, 1 when one did not (or the
-// run was stopped), 2 for a usage or installation error, with a one-line reason on stderr and
-// nothing sent. Ctrl-C and SIGTERM stop the run at any moment as "Stop" does.
+// The contract: exit 0 when every directory accepted the article (or none was left to run), 1
+// when one did not (or the run was stopped), 2 for a usage or installation error or an unknown
+// RUN, with a one-line reason on stderr and nothing sent. Ctrl-C and SIGTERM stop the run at any
+// moment as "Stop" does.
 
 #include "ArticleFile.h"
 #include "CliCommand.h"
+#include "CliRunHistory.h"
 #include "CliSignals.h"
 #include "DirectoryStore.h"
 #include "FBrowser.h"
@@ -24,15 +26,6 @@
 #include <unistd.h>
 
 namespace {
-// What the command line asks of a run.
-struct TRunRequest {
-    TInstallationFolders Folders;
-    QStringList Directories; // empty: every listed directory
-    TRunOptions Options;
-    // A page that needs a person opens in a window for the user instead of failing at once.
-    bool Interactive = false;
-};
-
 // Where a person can see a window: not on the platforms that draw nowhere.
 bool HasDisplay() {
     const QString platform = QGuiApplication::platformName();
@@ -133,12 +126,12 @@ std::optional<QStringList> DirectoriesToRun(const QStringList& listed, const QSt
     return directories;
 }
 
-int RunDirectories(const TRunRequest& request) {
+int RunDirectories(const TCliInvocation& cli, const TRunOptions& options, bool interactive) {
     // First, so that a signal from here on stops the run instead of ending the program.
     TStopSignals stopSignals;
     if (!stopSignals.Installed())
         return Fail(CliFault, QStringLiteral("cannot set up the stop signals"));
-    const TInstallationFolders& folders = request.Folders;
+    const TInstallationFolders& folders = cli.Folders();
     QString error;
     if (!folders.MakeDataFolder(&error))
         return Fail(CliUsage, error);
@@ -148,9 +141,9 @@ int RunDirectories(const TRunRequest& request) {
     const std::optional<QStringList> listed = store->DirectoryUrls(&error);
     if (!listed)
         return Fail(CliUsage, error);
-    const std::optional<QStringList> directories =
-        DirectoriesToRun(*listed, request.Directories, &error);
-    if (!directories)
+    const std::optional<QStringList> wanted =
+        DirectoriesToRun(*listed, cli.Values(QStringLiteral("directory")), &error);
+    if (!wanted)
         return Fail(CliUsage, error);
 
     const QString articlePath = folders.DataFile(QString::fromLatin1(ArticleFileName));
@@ -163,6 +156,17 @@ int RunDirectories(const TRunRequest& request) {
         return Fail(CliUsage, *problem);
     if (const std::optional<QString> problem = BrowserMissing())
         return Fail(CliUsage, *problem);
+
+    TCliHistory history = OpenCliHistory(folders);
+    const TCliRunChoice choice = ChooseRunDirectories(cli, history, *listed, *wanted);
+    if (choice.Exit)
+        return *choice.Exit;
+    const QStringList directories =
+        GuardDuplicates(cli, history, article.Fields, choice.Directories);
+    if (directories.isEmpty()) {
+        QTextStream(stderr) << "inkrider-cli run: nothing to run" << Qt::endl;
+        return CliOk;
+    }
 
     TWebPage page;
     if (!page.Started())
@@ -179,13 +183,14 @@ int RunDirectories(const TRunRequest& request) {
     deps.Folders = folders;
     deps.LockFolder = folders.Data;
     deps.Settings = LoadInstallationSettings(folders.Installation);
-    deps.Options = request.Options;
+    deps.Options = options;
     deps.Timings = RunTimingsFor(deps.Settings);
-    deps.Attendance = request.Interactive ? TAttendance::Attended : TAttendance::Unattended;
+    deps.Attendance = interactive ? TAttendance::Attended : TAttendance::Unattended;
+    deps.Recorder = history.Recorder.get();
     TSubmitEngine engine(deps);
     // Declared after the page and the engine: it goes first and gives the view back.
     TfrmBrowser window;
-    if (request.Interactive)
+    if (interactive)
         ConnectBrowserWindow(engine, window);
 
     QTextStream out(stdout);
@@ -207,11 +212,11 @@ int RunDirectories(const TRunRequest& request) {
     // As "Stop" does: the directory being worked is left, the run ends.
     QObject::connect(&stopSignals, &TStopSignals::Received, &engine, &TSubmitEngine::RequestStop);
 
-    const TRunStart start = engine.StartRun(*directories);
+    const TRunStart start = engine.StartRun(directories);
     if (!start.Started)
         return Fail(CliUsage, start.Refusal);
     loop.exec();
-    return !stopped && accepted == directories->size() ? CliOk : CliFault;
+    return !stopped && accepted == directories.size() ? CliOk : CliFault;
 }
 
 const bool Registered = RegisterCliCommand({
@@ -222,10 +227,13 @@ const bool Registered = RegisterCliCommand({
         "prints\neach log line as KIND<TAB>line. Ctrl-C or SIGTERM stops the run as Stop does.\n"
         "A directory whose page needs a person fails at once with its line, unless "
         "--interactive.\n"
-        "Exit code 0: every directory accepted the article; 1: not every one did, or the run\n"
-        "was stopped; 2: usage or installation error, or another run holds the installation.\n"
+        "Every run is kept in the history (see the history command); directories that already\n"
+        "accepted the same article are left out unless --send-again is given.\n"
+        "Exit code 0: every directory run accepted the article (or none was left to run);\n"
+        "1: not every one did, or the run was stopped; 2: usage or installation error, an\n"
+        "unknown RUN, or another run holds the installation.\n"
         "As root the browser needs its sandbox off: QTWEBENGINE_DISABLE_SANDBOX=1."),
-    {
+    QList<QCommandLineOption>{
         {QStringLiteral("directory"),
          QStringLiteral("Submit to this directory of the list only; repeat for several. "
                         "Default: every listed directory."),
@@ -242,14 +250,15 @@ const bool Registered = RegisterCliCommand({
          QStringLiteral("Work up to N directories at once, each in a page of its own, 1 to 8 "
                         "(default 1)."),
          QStringLiteral("N")},
-    },
-    {},
+    } + CliRunHistoryOptions(),
+    {{QStringLiteral("[RUN]"),
+      QStringLiteral("With --retry-failed or --resume: the run's number, as the history command "
+                     "shows it.")}},
     [](const TCliInvocation& cli) {
-        if (!cli.Arguments().isEmpty())
-            return cli.UsageError(
-                QStringLiteral("unexpected argument \"%1\"").arg(cli.Arguments().first()));
-        const QStringList directories = cli.Values(QStringLiteral("directory"));
-        for (const QString& url : directories)
+        const QString wrong = CheckRunHistoryOptions(cli);
+        if (!wrong.isEmpty())
+            return cli.UsageError(wrong);
+        for (const QString& url : cli.Values(QStringLiteral("directory")))
             if (url.trimmed().isEmpty())
                 return cli.UsageError(QStringLiteral("--directory needs a directory address"));
         TRunOptions options;
@@ -275,7 +284,7 @@ const bool Registered = RegisterCliCommand({
                         .arg(jobs));
             options.Jobs = *parsed;
         }
-        return RunDirectories({cli.Folders(), directories, options, interactive});
+        return RunDirectories(cli, options, interactive);
     },
     true,
 });

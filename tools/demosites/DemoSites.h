@@ -14,11 +14,19 @@
 
 #include "LoopbackHttpServer.h"
 
+#include <QColor>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 
 inline constexpr quint16 DemoSitesDefaultPort = 8765;
+// The background of the answer to an accepted and to a refused article.
+inline QColor DemoAcceptedColour() {
+    return QColor(0xe8, 0xf5, 0xe9);
+}
+inline QColor DemoRefusedColour() {
+    return QColor(0xff, 0xeb, 0xee);
+}
 
 class TDemoSites : public QObject {
     Q_OBJECT

@@ -1,0 +1,145 @@
+// inkrider-cli history and report: the runs kept in the installation's history, and one run as
+// an HTML, CSV or JSON report.
+
+#include "CliCommand.h"
+#include "DocumentText.h"
+#include "HistoryExport.h"
+#include "HistorySettings.h"
+
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace {
+QString LocalTime(const QDateTime& when) {
+    return when.isValid() ? when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : QStringLiteral("-");
+}
+
+// The history of the installation, read as it is (nothing is made); no history reads as empty.
+std::optional<THistoryOpen> OpenHistory(const TCliInvocation& cli, int* exitCode) {
+    THistoryOpen open = THistoryStore::Open(HistoryFolder(cli.Folders()), false);
+    if (!open.Store && !open.Missing) {
+        *exitCode = cli.Fail(CliUsage, open.Error);
+        return std::nullopt;
+    }
+    return open;
+}
+
+void PrintRun(QTextStream& out, const THistoryRun& run) {
+    out << "Run " << run.Id << "  " << LocalTime(run.Started) << " - " << LocalTime(run.Ended)
+        << "  " << RunEndText(run.End) << "  " << run.Source;
+    if (run.Origin > 0)
+        out << " (" << run.OriginKind << " of run " << run.Origin << ")";
+    out << "  \"" << run.Title << "\"  " << run.AcceptedCount() << " of " << run.Directories.size()
+        << " accepted\n";
+    qsizetype width = 0;
+    for (const THistoryDirectory& directory : run.Directories)
+        width = std::max(width, DirectoryState(directory, run.End).size());
+    for (const THistoryDirectory& directory : run.Directories)
+        out << "  " << DirectoryState(directory, run.End).leftJustified(width) << "  "
+            << directory.Url << "\n";
+}
+
+int History(const TCliInvocation& cli) {
+    if (!cli.Arguments().isEmpty())
+        return cli.UsageError(
+            QStringLiteral("unexpected argument \"%1\"").arg(cli.Arguments().first()));
+    int exitCode = CliOk;
+    const std::optional<THistoryOpen> open = OpenHistory(cli, &exitCode);
+    if (!open)
+        return exitCode;
+    QList<THistoryRun> runs;
+    if (open->Store) {
+        QString error;
+        const std::optional<QList<THistoryRun>> read = open->Store->Runs(&error);
+        if (!read)
+            return cli.Fail(CliUsage, error);
+        runs = *read;
+    }
+    QTextStream out(stdout);
+    if (cli.IsSet(QStringLiteral("json"))) {
+        out << QJsonDocument(RunsJson(runs)).toJson(QJsonDocument::Indented);
+        return CliOk;
+    }
+    if (runs.isEmpty())
+        out << "The history holds no runs.\n";
+    for (const THistoryRun& run : runs)
+        PrintRun(out, run);
+    return CliOk;
+}
+
+int Report(const TCliInvocation& cli) {
+    const QStringList arguments = cli.Arguments();
+    if (arguments.size() != 1)
+        return cli.UsageError(
+            arguments.isEmpty()
+                ? QStringLiteral("missing RUN")
+                : QStringLiteral("unexpected argument \"%1\"").arg(arguments.at(1)));
+    bool ok = false;
+    const qint64 id = arguments.first().toLongLong(&ok);
+    if (!ok || id <= 0)
+        return cli.UsageError(QStringLiteral("\"%1\" is not a run number").arg(arguments.first()));
+    const QList<std::pair<QString, QByteArray (*)(const TRunReport&)>> formats{
+        {QStringLiteral("html"), ReportHtml},
+        {QStringLiteral("csv"), ReportCsv},
+        {QStringLiteral("json"), ReportJson}};
+    bool any = false;
+    for (const auto& [option, format] : formats) {
+        any |= cli.IsSet(option);
+        if (cli.IsSet(option) && cli.Value(option).isEmpty())
+            return cli.UsageError(QStringLiteral("--%1 needs a file").arg(option));
+    }
+    if (!any)
+        return cli.UsageError(QStringLiteral("give --html FILE, --csv FILE or --json FILE"));
+
+    int exitCode = CliOk;
+    const std::optional<THistoryOpen> open = OpenHistory(cli, &exitCode);
+    if (!open)
+        return exitCode;
+    QString error;
+    const std::optional<TRunReport> report =
+        open->Store ? LoadRunReport(*open->Store, id, cli.IsSet(QStringLiteral("html")), &error)
+                    : std::nullopt;
+    if (!report)
+        return cli.Fail(CliUsage, error.isEmpty()
+                                      ? QStringLiteral("there is no run %1 in the history").arg(id)
+                                      : error);
+    for (const auto& [option, format] : formats) {
+        if (!cli.IsSet(option))
+            continue;
+        const QString failure = WriteFileAtomically(cli.Value(option), format(*report));
+        if (!failure.isEmpty())
+            return cli.Fail(CliFault, failure);
+    }
+    return CliOk;
+}
+
+const bool HistoryRegistered = RegisterCliCommand({
+    QStringLiteral("history"),
+    QStringLiteral("List the runs kept in the history, newest first."),
+    QStringLiteral("Lists the runs kept in the installation's history, newest first: each with "
+                   "its number, times,\nhow it ended and its directories with their outcomes.\n"
+                   "Exit code 0 (also for an empty history); 2: the history cannot be read."),
+    {{QStringLiteral("json"), QStringLiteral("Print the runs as JSON.")}},
+    {},
+    History,
+});
+
+const bool ReportRegistered = RegisterCliCommand({
+    QStringLiteral("report"),
+    QStringLiteral("Write one run as an HTML, CSV or JSON report."),
+    QStringLiteral("Writes run RUN of the history as a report: HTML (self-contained, with the "
+                   "screenshots),\nCSV or JSON; give one or more.\nExit code 0: written; 1: a "
+                   "file could not be written; 2: usage error or unknown RUN."),
+    {
+        {QStringLiteral("html"), QStringLiteral("Write the HTML report to FILE."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("csv"), QStringLiteral("Write the directories as CSV to FILE."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("json"), QStringLiteral("Write the run as JSON to FILE."),
+         QStringLiteral("FILE")},
+    },
+    {{QStringLiteral("RUN"), QStringLiteral("The run's number, as the history command shows it.")}},
+    Report,
+});
+} // namespace

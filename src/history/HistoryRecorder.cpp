@@ -117,8 +117,10 @@ QString THistoryRecorder::LineWritten(const QString& url, const QString& kind,
 QString THistoryRecorder::CaptureEvidence(const QString& url, TPage& page) {
     if (!FStore || FStore->EvidenceLimit() <= 0 || DirectoryOf(url) == 0)
         return {};
-    const std::optional<QString> markup = page.PageMarkup();
+    // The picture first: reading the markup lets events run, and a Stop meanwhile blanks the
+    // page.
     const std::optional<QImage> shot = page.Screenshot();
+    const std::optional<QString> markup = page.PageMarkup();
     QByteArray markupBytes, png;
     if (markup)
         markupBytes = markup->toUtf8();

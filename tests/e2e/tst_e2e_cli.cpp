@@ -1,6 +1,7 @@
 // inkrider-cli run against the demo directory sites: the printed lines, the exit codes (0 every
 // directory accepted, 1 one did not or the run was stopped, 2 usage or installation errors with
-// nothing sent), Ctrl-C and SIGTERM at any moment, the run lock and the root sandbox check.
+// nothing sent), Ctrl-C and SIGTERM at any moment, the run lock and the root sandbox check; the
+// history's verbs, retry, the duplicate guard, and a killed run resumed.
 
 #include "ArticleFile.h"
 #include "DemoInstallation.h"
@@ -9,6 +10,9 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,10 +54,22 @@ private slots:
     void usageErrors();
     void stopSignals_data();
     void stopSignals();
+    void historyAndReports();
+    void killedThenResumed_data();
+    void killedThenResumed();
 
 private:
     // "%" stands for the demo sites' base address and "@" for it without its scheme.
     QString Expand(QString text) const;
+    // A demo installation of its own, so its history holds only what the test puts there.
+    bool MakeInstallation(const QTemporaryDir& folder);
+    struct TCli {
+        int ExitCode = -1;
+        QByteArray Out, Err;
+    };
+    TCli Cli(const QTemporaryDir& folder, const QStringList& args);
+    QJsonArray HistoryJson(const QTemporaryDir& folder);
+    QString Url(const QString& site) const { return FSites.BaseUrl() + "/" + site; }
     // Lines without their date and time: "KIND<TAB>message in "place"".
     static QStringList Messages(const QByteArray& output);
     void StartRun(QProcess& cli, const QStringList& directories);
@@ -328,6 +344,190 @@ void TE2eCliTest::stopSignals() {
         QCOMPARE(FSites.Server().Requests().size(), 0);
     }
     QVERIFY(FSites.RequestsOf("refused").isEmpty());
+}
+
+bool TE2eCliTest::MakeInstallation(const QTemporaryDir& folder) {
+    TArticleFields article;
+    article.Title = QStringLiteral("History tips");
+    article.Author = QStringLiteral("Jo Ann");
+    article.Body = QStringLiteral("One\nTwo");
+    return MakeDemoInstallation(folder.path(), FSites.Server().Port()) &&
+           SaveArticle(folder.filePath("article.dat"), article).isEmpty();
+}
+
+TE2eCliTest::TCli TE2eCliTest::Cli(const QTemporaryDir& folder, const QStringList& args) {
+    QProcess cli;
+    cli.start(INKRIDER_CLI, args + QStringList{"--folder", folder.path()});
+    TCli result;
+    if (!Finished(cli, 120000)) {
+        cli.kill();
+        cli.waitForFinished();
+        return result;
+    }
+    result.ExitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    result.Out = cli.readAllStandardOutput();
+    result.Err = cli.readAllStandardError();
+    return result;
+}
+
+QJsonArray TE2eCliTest::HistoryJson(const QTemporaryDir& folder) {
+    return QJsonDocument::fromJson(Cli(folder, {"history", "--json"}).Out).array();
+}
+
+void TE2eCliTest::historyAndReports() {
+    QTemporaryDir folder;
+    QVERIFY(MakeInstallation(folder));
+    FSites.Server().ClearRequests();
+    // An empty history: listed as empty, nothing to report or retry.
+    TCli cli = Cli(folder, {"history"});
+    QCOMPARE(cli.ExitCode, 0);
+    QCOMPARE(cli.Out, QByteArray("The history holds no runs.\n"));
+    const QJsonDocument none = QJsonDocument::fromJson(Cli(folder, {"history", "--json"}).Out);
+    QVERIFY(none.isArray() && none.array().isEmpty());
+    QCOMPARE(Cli(folder, {"report", "1", "--csv", folder.filePath("r.csv")}).ExitCode, 2);
+    QCOMPARE(Cli(folder, {"run", "--retry-failed"}).ExitCode, 0);
+    QVERIFY(FSites.Server().Requests().isEmpty());
+
+    cli = Cli(folder, {"run", "--directory", Url("nologin"), "--directory", Url("badlogin")});
+    QCOMPARE(cli.ExitCode, 1);
+    cli = Cli(folder, {"history"});
+    QCOMPARE(cli.ExitCode, 0);
+    const QStringList listed = QString::fromUtf8(cli.Out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(listed.size(), 3);
+    QVERIFY2(listed.at(0).startsWith("Run 1  ") && listed.at(0).contains("  Completed  "),
+             qPrintable(listed.at(0)));
+    QCOMPARE(listed.at(1).simplified(), "OK " + Url("nologin"));
+    QCOMPARE(listed.at(2).simplified(), "BAD " + Url("badlogin"));
+
+    // The reports of run 1.
+    const QString html = folder.filePath("run.html"), csv = folder.filePath("run.csv"),
+                  json = folder.filePath("run.json");
+    QCOMPARE(Cli(folder, {"report", "1", "--html", html, "--csv", csv, "--json", json}).ExitCode,
+             0);
+    QFile htmlFile(html);
+    QVERIFY(htmlFile.open(QIODevice::ReadOnly));
+    QCOMPARE(htmlFile.readAll().count("src=\"data:image/png;base64,"), 2);
+    QFile csvFile(csv);
+    QVERIFY(csvFile.open(QIODevice::ReadOnly));
+    QVERIFY(csvFile.readAll().startsWith("run,position,directory,outcome,"));
+    QFile jsonFile(json);
+    QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(jsonFile.readAll()).object().value("id").toInt(), 1);
+    QCOMPARE(Cli(folder, {"report", "9", "--json", json}).ExitCode, 2);
+
+    // Retry: only the directory that failed, as run 2.
+    cli = Cli(folder, {"run", "--retry-failed"});
+    QCOMPARE(cli.ExitCode, 1);
+    QCOMPARE(Messages(cli.Out),
+             (QStringList{"NORMAL\tLogin in \"" + Url("badlogin") + "\"",
+                          "BAD\tError at login in \"" + Url("badlogin") + "\""}));
+    const QJsonObject retry = HistoryJson(folder).at(0).toObject();
+    QCOMPARE(retry.value("originKind").toString(), QString("retry"));
+    QCOMPARE(retry.value("origin").toInt(), 1);
+
+    // The duplicate guard: the directory that accepted this article is left out unless asked.
+    const int submissions = FSites.RequestsOf("nologin").size();
+    cli = Cli(folder, {"run", "--directory", Url("nologin")});
+    QCOMPARE(cli.ExitCode, 0);
+    QVERIFY(cli.Out.isEmpty());
+    QVERIFY2(cli.Err.contains("already accepted this article (--send-again sends it): " +
+                              Url("nologin").toUtf8()),
+             cli.Err.constData());
+    QCOMPARE(FSites.RequestsOf("nologin").size(), submissions);
+    cli = Cli(folder, {"run", "--send-again", "--directory", Url("nologin")});
+    QCOMPARE(cli.ExitCode, 0);
+    QVERIFY(FSites.RequestsOf("nologin").size() > submissions);
+    QCOMPARE(HistoryJson(folder).size(), 3);
+
+    // Nothing to resume in a run that ended; usage errors.
+    cli = Cli(folder, {"run", "--resume"});
+    QCOMPARE(cli.ExitCode, 0);
+    QVERIFY2(cli.Err.contains("nothing to resume"), cli.Err.constData());
+    for (const QStringList& wrong :
+         QList<QStringList>{{"run", "--retry-failed", "--resume"},
+                            {"run", "--resume", "first"},
+                            {"run", "3"},
+                            {"run", "--skip-accepted", "--send-again"},
+                            {"run", "--retry-failed", "--directory", Url("nologin")},
+                            {"run", "--retry-failed", "42"},
+                            {"report"},
+                            {"report", "1"},
+                            {"history", "1"}})
+        QVERIFY2(Cli(folder, wrong).ExitCode == 2, qPrintable(wrong.join(' ')));
+}
+
+void TE2eCliTest::killedThenResumed_data() {
+    QTest::addColumn<bool>("sent"); // killed after the directory got its article, or before
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("resumed");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("killed while logging in")
+        << false << "Interrupted" << QStringList{"refused", "popup"} << 1;
+    QTest::newRow("killed after sending")
+        << true << "May have been sent" << QStringList{"popup"} << 0;
+}
+
+void TE2eCliTest::killedThenResumed() {
+    QFETCH(bool, sent);
+    QFETCH(QString, state);
+    QFETCH(QStringList, resumed);
+    QFETCH(int, exitCode);
+    QTemporaryDir folder;
+    QVERIFY(MakeInstallation(folder));
+    FSites.Server().ClearRequests();
+    QProcess cli;
+    cli.start(INKRIDER_CLI, {"run", "--folder", folder.path(), "--directory", Url("nologin"),
+                             "--directory", Url("refused"), "--directory", Url("popup")});
+    QVERIFY(cli.waitForStarted());
+    QByteArray output;
+    auto sentTo = [this](const QString& site) {
+        for (const THttpRequest& request : FSites.RequestsOf(site))
+            if (request.Path.endsWith("/dosubmit.php"))
+                return true;
+        return false;
+    };
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            output += cli.readAllStandardOutput();
+            return sent ? sentTo("refused")
+                        : output.contains("Login in \"" + Url("refused").toUtf8() + "\"");
+        },
+        90000));
+    ::kill(pid_t(cli.processId()), SIGKILL);
+    QVERIFY(Finished(cli, 30000));
+    QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
+
+    // The history is whole: the run shows as interrupted, each directory where it stood.
+    QJsonObject killed = HistoryJson(folder).at(0).toObject();
+    QCOMPARE(killed.value("end").toString(), QString("Interrupted"));
+    QStringList states;
+    for (const QJsonValue& directory : killed.value("directories").toArray())
+        states << directory.toObject().value("state").toString();
+    QCOMPARE(states, (QStringList{"OK", state, "Not reached"}));
+
+    const TCli resume = Cli(folder, {"run", "--resume"});
+    QCOMPARE(resume.ExitCode, exitCode);
+    QStringList places;
+    for (const QString& message : Messages(resume.Out))
+        places << message.section('"', 1, 1).section('/', -1);
+    places.removeDuplicates();
+    QCOMPARE(places, resumed);
+    QCOMPARE(
+        resume.Err.contains("may have been sent the article already: " + Url("refused").toUtf8()),
+        sent);
+    // The article reached "refused" once either way; "nologin" was not sent it again.
+    int refusedSubmissions = 0;
+    for (const THttpRequest& request : FSites.RequestsOf("refused"))
+        refusedSubmissions += request.Path.endsWith("/dosubmit.php");
+    QCOMPARE(refusedSubmissions, 1);
+    int nologinSubmissions = 0;
+    for (const THttpRequest& request : FSites.RequestsOf("nologin"))
+        nologinSubmissions += request.Path.endsWith("/dosubmit.php");
+    QCOMPARE(nologinSubmissions, 1);
+    const QJsonArray runs = HistoryJson(folder);
+    QCOMPARE(runs.at(0).toObject().value("originKind").toString(), QString("resume"));
+    QCOMPARE(runs.at(0).toObject().value("origin").toInt(), killed.value("id").toInt());
+    QCOMPARE(runs.at(1).toObject().value("end").toString(), QString("Interrupted"));
 }
 
 INKRIDER_TEST_MAIN(TE2eCliTest, QCoreApplication)

@@ -5,6 +5,7 @@
 #include "DemoInstallation.h"
 #include "DemoSites.h"
 #include "DirectoryStore.h"
+#include "HistoryRecorder.h"
 #include "RunLog.h"
 #include "SequenceText.h"
 #include "SubmitEngine.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
 
 namespace {
 const QDateTime FixedTime(QDate(2024, 3, 5), QTime(9, 30, 0));
@@ -62,6 +64,7 @@ private slots:
     void hostileDirectories();
     void neverSentAfterTimeout();
     void stopDuringHungPage();
+    void evidenceOfAnswerPages();
 
 private:
     struct TRun {
@@ -69,8 +72,10 @@ private:
         bool Finished = false;
         int Ends = 0;
     };
-    std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, int cancelMs);
-    std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, const TRunTimings& timings);
+    std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, int cancelMs,
+                                              TRunRecorder* recorder = nullptr);
+    std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, const TRunTimings& timings,
+                                              TRunRecorder* recorder = nullptr);
     QString Url(const QString& site) const { return FSites.BaseUrl() + "/" + site; }
     static QStringList Lines(const QString& url, const QList<QPair<QString, QString>>& entries);
 
@@ -90,10 +95,11 @@ void TE2eRunTest::initTestCase() {
     FPage = std::make_unique<TWebPage>();
 }
 
-std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, int cancelMs) {
+std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, int cancelMs,
+                                                       TRunRecorder* recorder) {
     TRunTimings timings;
     timings.CancelMs = cancelMs;
-    return MakeEngine(run, timings);
+    return MakeEngine(run, timings, recorder);
 }
 
 QStringList TE2eRunTest::Lines(const QString& url, const QList<QPair<QString, QString>>& entries) {
@@ -103,7 +109,8 @@ QStringList TE2eRunTest::Lines(const QString& url, const QList<QPair<QString, QS
     return result;
 }
 
-std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, const TRunTimings& timings) {
+std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, const TRunTimings& timings,
+                                                       TRunRecorder* recorder) {
     TSubmitEngineDeps deps;
     deps.Page = FPage.get();
     deps.NewPage = [] { return std::make_unique<TWebPage>(nullptr, TCookieStore::OwnPage); };
@@ -113,6 +120,7 @@ std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, const TRunTimi
     deps.Settings = LoadInstallationSettings(FFolder.path());
     deps.Timings = timings;
     deps.Now = [] { return FixedTime; };
+    deps.Recorder = recorder;
     auto engine = std::make_unique<TSubmitEngine>(deps);
     connect(engine.get(), &TSubmitEngine::LogWritten, this,
             [&run](const QString& kind, const QString& line) { run.Log << kind + "|" + line; });
@@ -357,6 +365,54 @@ void TE2eRunTest::stopDuringHungPage() {
     QCOMPARE(run.Log, Lines(Url("hung"), {{"NORMAL", "Process aborted by user"}}));
     QCOMPARE(FPage->CurrentUrl(), QUrl("about:blank"));
     QVERIFY(FSites.RequestsOf("good").isEmpty());
+}
+
+void TE2eRunTest::evidenceOfAnswerPages() {
+    // What the history keeps of each directory is the answer page as the browser rendered it
+    // and its markup as the page gave it, taken before the page was blanked.
+    QTemporaryDir folder;
+    THistoryOpen open = THistoryStore::Open(folder.path(), true);
+    QVERIFY2(open.Store, qPrintable(open.Error));
+    open.Store->SetEvidenceLimit(64 << 20);
+    THistoryRecorder recorder(open.Store.get(), {}, RunSourceWindow);
+    TRun run;
+    auto engine = MakeEngine(run, 30000, &recorder);
+    engine->StartRun({Url("good"), Url("refused")});
+    QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 60000));
+    QVERIFY2(run.Log.filter("History not recorded").isEmpty(), qPrintable(run.Log.join('\n')));
+
+    QString error;
+    const std::optional<THistoryRun> kept = open.Store->Run(recorder.CurrentRun(), &error);
+    QVERIFY2(kept, qPrintable(error));
+    const struct {
+        QColor Colour;
+        QByteArray Body;
+    } answers[] = {
+        {DemoAcceptedColour(),
+         "<body style=\"background:#e8f5e9\"><p>Thank you! Your article has been submitted for "
+         "review.</p></body>"},
+        {DemoRefusedColour(), "<body style=\"background:#ffebee\"><p class=\"error\">Your article "
+                              "was rejected: it does not meet our guidelines.</p></body>"},
+    };
+    QCOMPARE(kept->Directories.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const THistoryDirectory& directory = kept->Directories.at(i);
+        QCOMPARE(open.Store->Markup(directory, &error), std::optional<QByteArray>(answers[i].Body));
+        const std::optional<QByteArray> png = open.Store->Screenshot(directory, &error);
+        QVERIFY2(png, qPrintable(error));
+        QCOMPARE(png->left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+        QImage shot;
+        QVERIFY(shot.loadFromData(*png, "PNG"));
+        QCOMPARE(shot.size(), FPage->View()->size() * FPage->View()->devicePixelRatio());
+        // The page's own background, far from its text, and its dark text at the top left.
+        QCOMPARE(shot.pixelColor(shot.width() - 10, shot.height() - 10), answers[i].Colour);
+        bool text = false;
+        for (int x = 0; x < 300 && !text; ++x)
+            for (int y = 0; y < 40 && !text; ++y)
+                text = shot.pixelColor(x, y).lightness() < 100;
+        QVERIFY2(text, "the answer's text is not in the screenshot");
+    }
+    QCOMPARE(FPage->CurrentUrl(), QUrl("about:blank"));
 }
 
 INKRIDER_TEST_MAIN(TE2eRunTest, QApplication)

@@ -7,8 +7,11 @@
 #include "DemoInstallation.h"
 #include "DemoSites.h"
 #include "FBrowser.h"
+#include "FHistory.h"
 #include "FMain.h"
+#include "HistoryStore.h"
 #include "MessageBox.h"
+#include "RunSelection.h"
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
 
@@ -26,6 +29,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
@@ -44,6 +48,8 @@ private slots:
     void showBrowser();
     void personSolvesTheCaptcha();
     void personSkipsOrLeaves();
+    void historyRetriesFailures();
+    void closingDuringARunInterruptsIt();
     // Last: it ends the application's event loop, and no page loads after that.
     void closingDuringTheLoginWaitEndsAtOnce();
 
@@ -257,7 +263,8 @@ void TE2eWindowTest::anotherRunHoldsTheInstallation() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const TMainComponents& c = window.Components();
-    Select(window, {"good"});
+    // One that never accepted the article, so the duplicate guard asks nothing.
+    Select(window, {"badlogin"});
     QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
     QCOMPARE(FBoxes.size(), 1);
     QVERIFY2(FBoxes.first().contains("nothing was sent") &&
@@ -466,6 +473,75 @@ void TE2eWindowTest::personSkipsOrLeaves() {
         for (const THttpRequest& request : FSites.RequestsOf(site))
             QVERIFY2(!request.Path.endsWith("/dosubmit.php"), qPrintable(request.Path));
     QVERIFY(c.frmBrowser->isHidden());
+}
+
+void TE2eWindowTest::historyRetriesFailures() {
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    Select(window, {"badlogin", "refused"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.SubmitRunning(), 60000);
+    const int linesBefore = LogLines(window).size();
+    QString error;
+    const qint64 failed = *window.History()->LatestRun(&error);
+
+    // The History window lists the run that just ended with its failures; "Retry Failed" sends
+    // the article again to those two.
+    QStringList shown;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* history = qobject_cast<TfrmHistory*>(QApplication::activeModalWidget());
+        if (!history)
+            return;
+        poll.stop();
+        const QTreeWidgetItem* run = history->lvwRuns->topLevelItem(0);
+        shown << run->text(0) << run->text(3) << run->text(6);
+        for (int i = 0; i < history->lvwDirectories->topLevelItemCount(); ++i)
+            shown << history->lvwDirectories->topLevelItem(i)->text(2);
+        if (history->btnRetryFailed->isEnabled())
+            QTest::mouseClick(history->btnRetryFailed, Qt::LeftButton);
+        else
+            history->reject();
+    });
+    poll.start(50);
+    QTest::mouseClick(c.btnHistory, Qt::LeftButton);
+    QCOMPARE(shown, (QStringList{QString::number(failed), "Completed", "0 of 2", "BAD", "BAD"}));
+    QVERIFY(window.SubmitRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.SubmitRunning(), 60000);
+    const QString bad = FSites.BaseUrl() + "/badlogin", refused = FSites.BaseUrl() + "/refused";
+    QCOMPARE(LogLines(window).mid(linesBefore),
+             (QStringList{"#000000|Login in \"" + bad + "\"",
+                          "#ff0000|Error at login in \"" + bad + "\"",
+                          "#000000|Login in \"" + refused + "\"",
+                          "#000000|Logued successful in \"" + refused + "\"",
+                          "#000000|Preparing submission in \"" + refused + "\"",
+                          "#ff0000|Error at submit in \"" + refused + "\""}));
+    const std::optional<THistoryRun> retry =
+        window.History()->Run(*window.History()->LatestRun(&error), &error);
+    QVERIFY(retry);
+    QCOMPARE(retry->Origin, failed);
+    QCOMPARE(retry->OriginKind, RunOriginRetry);
+    QCOMPARE(retry->Directories.size(), 2);
+}
+
+void TE2eWindowTest::closingDuringARunInterruptsIt() {
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    Select(window, {"silent"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QVERIFY(window.SubmitRunning());
+    QVERIFY(window.close());
+    // Kept as interrupted, so it can be resumed: its directory had not been sent the article.
+    QString error;
+    const std::optional<THistoryRun> run =
+        window.History()->Run(*window.History()->LatestRun(&error), &error);
+    QVERIFY(run);
+    QCOMPARE(run->End, TRunEnd::Interrupted);
+    QCOMPARE(ResumePlan(*run).Urls, QStringList{FSites.BaseUrl() + "/silent"});
 }
 
 void TE2eWindowTest::closingDuringTheLoginWaitEndsAtOnce() {

@@ -13,6 +13,9 @@ struct TFixtureDirectory {
     QString Url;
     QString Outcome;
 };
+using TFixtureDirectories = QList<TFixtureDirectory>;
+Q_DECLARE_METATYPE(TFixtureDirectories)
+Q_DECLARE_METATYPE(TRunEnd)
 
 class THistoryFixture {
 public:

@@ -52,9 +52,6 @@ QStringList Urls(const THistoryRun& run) {
 }
 } // namespace
 
-using TFixtureDirectories = QList<TFixtureDirectory>;
-Q_DECLARE_METATYPE(TFixtureDirectories)
-Q_DECLARE_METATYPE(TRunEnd)
 
 class THistoryTest : public QObject {
     Q_OBJECT
@@ -269,7 +266,7 @@ void THistoryTest::evidenceKeptAsRead() {
 
 void THistoryTest::evidenceLimit() {
     THistoryFixture h;
-    QList<TFixtureDirectory> directories;
+    TFixtureDirectories directories;
     for (int i = 0; i < 5; ++i)
         directories.append({QStringLiteral("http://d%1.test").arg(i), "OK"});
     const qint64 run = h.AddRun(directories);

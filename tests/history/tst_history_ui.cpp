@@ -1,0 +1,169 @@
+// The History window over a history in a test folder: the runs and their directories, the
+// evidence of the one chosen, which runs can be retried or resumed, and the export.
+
+#include "FHistory.h"
+#include "HistoryFixture.h"
+#include "TestEnvironment.h"
+#include "TestFiles.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+class TRecordedMessages : public TUserMessages {
+public:
+    QStringList Shown;
+    void Warning(const QString& text) override { Shown << text; }
+    void Information(const QString& text) override { Shown << text; }
+    bool Confirm(const QString& text) override {
+        Shown << text;
+        return false;
+    }
+};
+
+QStringList Column(const QTreeWidget* list, int column) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(column);
+    return texts;
+}
+} // namespace
+
+
+class THistoryWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listsRunsNewestFirst();
+    void showsTheEvidence();
+    void retryAndResume_data();
+    void retryAndResume();
+    void exportsTheChosenRun();
+};
+
+void THistoryWindowTest::listsRunsNewestFirst() {
+    THistoryFixture h;
+    const qint64 first = h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}});
+    const qint64 second =
+        h.AddRun({{"http://b.test", "OK"}, {"http://c.test", "~sent"}, {"http://d.test", ""}},
+                 TRunEnd::Interrupted);
+    TRecordedMessages messages;
+    TfrmHistory window(*h.Store, false, messages);
+    QCOMPARE(Column(window.lvwRuns, 0),
+             (QStringList{QString::number(second), QString::number(first)}));
+    QCOMPARE(Column(window.lvwRuns, 3), (QStringList{"Interrupted", "Completed"}));
+    QCOMPARE(Column(window.lvwRuns, 6), (QStringList{"1 of 3", "1 of 2"}));
+    // The newest run is chosen; its directories, with each one's record over its runs.
+    QCOMPARE(Column(window.lvwDirectories, 1),
+             (QStringList{"http://b.test", "http://c.test", "http://d.test"}));
+    QCOMPARE(Column(window.lvwDirectories, 2),
+             (QStringList{"OK", "May have been sent", "Not reached"}));
+    QCOMPARE(Column(window.lvwDirectories, 6), (QStringList{"1 of 2 (50%)", "no runs", "no runs"}));
+    QVERIFY(window.SelectRun(first));
+    QCOMPARE(Column(window.lvwDirectories, 2), (QStringList{"OK", "BAD"}));
+    QCOMPARE(Column(window.lvwDirectories, 4), (QStringList{"1.0 s", "1.0 s"}));
+    QVERIFY(!window.SelectRun(second + 1));
+    QVERIFY(messages.Shown.isEmpty());
+}
+
+void THistoryWindowTest::showsTheEvidence() {
+    THistoryFixture h;
+    const qint64 run = h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}});
+    const THistoryDirectory a = h.Run(run).Directories.at(0);
+    QImage image(QSize(40, 30), QImage::Format_RGB32);
+    image.fill(QColor(0xe8, 0xf5, 0xe9));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QByteArray markup = "<body><p>Thank you!</p><script>alert(1)</script></body>";
+    QString error;
+    QVERIFY(h.Store->SaveEvidence(a.Id, &markup, &png, &error));
+    QVERIFY(h.Store->AddLine(a.Id, "NORMAL", "Login", &error));
+    QVERIFY(h.Store->AddLine(a.Id, "OK", "Article submitted for review", &error));
+    TRecordedMessages messages;
+    TfrmHistory window(*h.Store, false, messages);
+    // The first directory is chosen with the run.
+    QCOMPARE(window.rchLines->toPlainText(), QString("Login\nArticle submitted for review"));
+    const QTextBlock last = window.rchLines->document()->lastBlock();
+    QCOMPARE(last.begin().fragment().charFormat().foreground().color(), QColor(0, 128, 0));
+    QCOMPARE(window.imgShot->pixmap().size(), QSize(40, 30));
+    QCOMPARE(window.imgShot->pixmap().toImage().pixelColor(20, 15), QColor(0xe8, 0xf5, 0xe9));
+    // The markup is shown as its text, not run.
+    QCOMPARE(window.memMarkup->toPlainText(), QString::fromUtf8(markup));
+    QVERIFY(window.btnSaveMarkup->isEnabled());
+    window.lvwDirectories->setCurrentItem(window.lvwDirectories->topLevelItem(1));
+    QVERIFY(window.imgShot->pixmap().isNull());
+    QCOMPARE(window.imgShot->text(), QString("No screenshot is kept for this directory."));
+    QVERIFY(!window.btnSaveMarkup->isEnabled());
+    QVERIFY(window.rchLines->toPlainText().isEmpty());
+}
+
+void THistoryWindowTest::retryAndResume_data() {
+    QTest::addColumn<TFixtureDirectories>("directories");
+    QTest::addColumn<TRunEnd>("end");
+    QTest::addColumn<bool>("runInProgress");
+    QTest::addColumn<QStringList>("retry"); // empty: "Retry Failed" is off
+    QTest::addColumn<QStringList>("resume");
+    const TFixtureDirectories failed{{"http://a.test", "OK"}, {"http://b.test", "BAD"}};
+    QTest::newRow("failures") << failed << TRunEnd::Completed << false
+                              << QStringList{"http://b.test"} << QStringList{};
+    QTest::newRow("a run going on")
+        << failed << TRunEnd::Completed << true << QStringList{} << QStringList{};
+    QTest::newRow("all accepted") << TFixtureDirectories{{"http://a.test", "OK"}}
+                                  << TRunEnd::Completed << false << QStringList{} << QStringList{};
+    QTest::newRow("interrupted") << TFixtureDirectories{{"http://a.test", "BAD"},
+                                                             {"http://b.test", "~"},
+                                                             {"http://c.test", ""}}
+                                 << TRunEnd::Interrupted << false
+                                 << QStringList{"http://a.test", "http://b.test", "http://c.test"}
+                                 << QStringList{"http://b.test", "http://c.test"};
+}
+
+void THistoryWindowTest::retryAndResume() {
+    QFETCH(TFixtureDirectories, directories);
+    QFETCH(TRunEnd, end);
+    QFETCH(bool, runInProgress);
+    QFETCH(QStringList, retry);
+    QFETCH(QStringList, resume);
+    for (const bool resuming : {false, true}) {
+        THistoryFixture h;
+        const qint64 run = h.AddRun(directories, end);
+        TRecordedMessages messages;
+        TfrmHistory window(*h.Store, runInProgress, messages);
+        QCOMPARE(window.btnRetryFailed->isEnabled(), !retry.isEmpty());
+        QCOMPARE(window.btnResume->isEnabled(), !resume.isEmpty());
+        QPushButton* button = resuming ? window.btnResume : window.btnRetryFailed;
+        if (!button->isEnabled())
+            continue;
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(window.Request().Kind,
+                 resuming ? THistoryRequest::TKind::Resume : THistoryRequest::TKind::Retry);
+        QCOMPARE(window.Request().Run, run);
+        QCOMPARE(window.Request().Plan.Urls, resuming ? resume : retry);
+    }
+}
+
+void THistoryWindowTest::exportsTheChosenRun() {
+    THistoryFixture h;
+    h.AddRun({{"http://a.test", "OK"}});
+    TRecordedMessages messages;
+    TfrmHistory window(*h.Store, false, messages);
+    for (const char* name : {"run.html", "run.csv", "run.json"}) {
+        const QString path = h.Folder.filePath(name);
+        QCOMPARE(window.ExportRun(path), QString());
+        QVERIFY(ReadFile(path).contains("http://a.test"));
+    }
+    QVERIFY(!window.ExportRun(h.Folder.filePath("run.txt")).isEmpty());
+    QVERIFY(!QFile::exists(h.Folder.filePath("run.txt")));
+}
+
+INKRIDER_TEST_MAIN(THistoryWindowTest, QApplication)
+#include "tst_history_ui.moc"

@@ -9,9 +9,9 @@
 // The Playwright row runs when INKRIDER_PLAYWRIGHT_DIR (default: beside this program) holds
 // node_modules/playwright-core and /usr/bin/chromium exists; `./dev bench` installs both.
 
-#include "DemoSites.h"
-#include "DirectoryStore.h"
+#include "BenchInstallation.h"
 #include "SubmitEngine.h"
+#include "TestEnvironment.h"
 #include "WebPage.h"
 
 #include <QApplication>
@@ -91,24 +91,6 @@ qint64 TreePss(const QList<int>& tree) {
     for (int pid : tree)
         sum += PssKiB(pid);
     return sum;
-}
-
-bool MakeInstallation(const QString& folder, quint16 port) {
-    QFile demo(QStringLiteral(INKRIDER_DEMO_DATA) + "/DB/directory.sql");
-    if (!demo.open(QIODevice::ReadOnly) || !QDir(folder).mkpath("DB"))
-        return false;
-    QByteArray sql;
-    for (const QByteArray& line : demo.readAll().split('\n'))
-        if (line.startsWith("CREATE") || line.startsWith("INSERT INTO scripts"))
-            sql += line + '\n';
-    for (int i = 1; i <= Directories; ++i)
-        sql += QStringLiteral("INSERT INTO accounts VALUES (%1, 'http://127.0.0.1:%2/good%1', "
-                              "'writer@example.org', 'demo-pass', 'general');\n")
-                   .arg(i)
-                   .arg(port)
-                   .toUtf8();
-    QFile out(folder + "/DB/directory.sql");
-    return out.open(QIODevice::WriteOnly) && out.write(sql) == sql.size();
 }
 
 struct TRow {
@@ -218,24 +200,20 @@ QString Mib(qint64 kib) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --disable-dev-shm-usage");
+    PrepareHeadlessEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
-    TDemoSites sites;
-    QTemporaryDir folder;
+    TBenchInstallation installation;
     QString error;
-    if (!sites.Listen(0) || !MakeInstallation(folder.path(), sites.Server().Port()))
-        return 1;
-    const std::unique_ptr<TDirectoryStore> store = TDirectoryStore::Open(folder.path(), &error);
-    if (!store) {
+    if (!installation.Make(Directories, &error)) {
         out << error << Qt::endl;
         return 1;
     }
+    TDirectoryStore* store = installation.Store.get();
+    const QTemporaryDir& folder = installation.Folder;
+    const TDemoSites& sites = installation.Sites;
 
     QList<TRow> rows;
     rows << RunEngine(QStringLiteral("paced, 1 page"), {TRunPace::Paced, 1}, *store, folder.path());

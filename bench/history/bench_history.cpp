@@ -1,0 +1,179 @@
+// bench_history: the same 20 demo directories (the accepted-article site) run twice in the real
+// Qt WebEngine, without and then with the run history (evidence kept). Reports both runs'
+// seconds per directory and their ratio (target <= 1.05), the time the recorder itself took per
+// directory (all its calls, and the longest single call: the evidence), and the size of the
+// history database and of the evidence per directory.
+
+#include "BenchInstallation.h"
+#include "HistoryRecorder.h"
+#include "SubmitEngine.h"
+#include "TestEnvironment.h"
+#include "WebPage.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+constexpr int Directories = 20;
+
+// Times every call the engine makes into the history's recorder.
+class TTimedRecorder : public TRunRecorder {
+public:
+    explicit TTimedRecorder(TRunRecorder& inner) : FInner(inner) {}
+    qint64 TotalNs = 0;
+    qint64 LongestNs = 0;
+    QString Errors;
+
+    QString RunStarted(const QStringList& urls, const TArticleFields& article) override {
+        return Time([&] { return FInner.RunStarted(urls, article); });
+    }
+    QString DirectoryStarted(const QString& url) override {
+        return Time([&] { return FInner.DirectoryStarted(url); });
+    }
+    QString StepReached(const QString& url, int step) override {
+        return Time([&] { return FInner.StepReached(url, step); });
+    }
+    QString ArticleSending(const QString& url) override {
+        return Time([&] { return FInner.ArticleSending(url); });
+    }
+    QString LineWritten(const QString& url, const QString& kind, const QString& line) override {
+        return Time([&] { return FInner.LineWritten(url, kind, line); });
+    }
+    QString CaptureEvidence(const QString& url, TPage& page) override {
+        return Time([&] { return FInner.CaptureEvidence(url, page); });
+    }
+    QString DirectoryEnded(const QString& url, const QString& outcome) override {
+        return Time([&] { return FInner.DirectoryEnded(url, outcome); });
+    }
+    QString RunEnded(bool stopped) override {
+        return Time([&] { return FInner.RunEnded(stopped); });
+    }
+
+private:
+    template <typename TCall> QString Time(TCall call) {
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = call();
+        const qint64 ns = clock.nsecsElapsed();
+        TotalNs += ns;
+        LongestNs = std::max(LongestNs, ns);
+        Errors += error;
+        return error;
+    }
+    TRunRecorder& FInner;
+};
+
+struct TRunResult {
+    double Seconds = 0;
+    int Accepted = 0;
+    QList<double> Each; // seconds per directory
+};
+
+TRunResult Run(TWebPage& page, TDirectoryStore& store, const TInstallationFolders& folders,
+               const QStringList& urls, TRunRecorder* recorder) {
+    TArticleFields article;
+    article.Title = QStringLiteral("Ten tips");
+    article.Author = QStringLiteral("Jo Ann");
+    article.Body = QStringLiteral("Body\nsecond line");
+    TSubmitEngineDeps deps;
+    deps.Page = &page;
+    deps.DirectoryRow = [&store](const QString& url) { return store.DirectoryRow(url); };
+    deps.Article = [article] { return article; };
+    deps.Folders = folders;
+    deps.Recorder = recorder;
+    TSubmitEngine engine(deps);
+    TRunResult result;
+    QElapsedTimer clock, directory;
+    QEventLoop loop;
+    QObject::connect(&engine, &TSubmitEngine::DirectoryEnded,
+                     [&](const QString&, const QString& outcome) {
+                         result.Accepted += outcome == QLatin1String("OK");
+                         result.Each << directory.restart() / 1000.0;
+                     });
+    QObject::connect(&engine, &TSubmitEngine::RunFinished, &loop, &QEventLoop::quit);
+    clock.start();
+    directory.start();
+    engine.StartRun(urls);
+    loop.exec();
+    result.Seconds = clock.elapsed() / 1000.0;
+    return result;
+}
+
+double Median(QList<double> values) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+qint64 FolderBytes(const QString& folder, const QStringList& filters) {
+    qint64 bytes = 0;
+    QDirIterator it(folder, filters, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        bytes += QFileInfo(it.next()).size();
+    return bytes;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    PrepareHeadlessEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    TBenchInstallation installation;
+    QString error;
+    if (!installation.Make(Directories, &error)) {
+        out << error << Qt::endl;
+        return 1;
+    }
+    TDirectoryStore* store = installation.Store.get();
+    const QTemporaryDir& folder = installation.Folder;
+    const TInstallationFolders folders = TInstallationFolders::Portable(folder.path());
+    const QStringList urls = *store->DirectoryUrls(nullptr);
+    TWebPage page;
+    // One directory first, so neither measured run pays for the browser's start.
+    Run(page, *store, folders, urls.mid(0, 1), nullptr);
+
+    const TRunResult without = Run(page, *store, folders, urls, nullptr);
+    const QString historyFolder = folder.filePath(QStringLiteral("history"));
+    THistoryOpen open = THistoryStore::Open(historyFolder, true);
+    if (!open.Store) {
+        out << open.Error << Qt::endl;
+        return 1;
+    }
+    open.Store->SetEvidenceLimit(500LL * 1024 * 1024);
+    auto history =
+        std::make_unique<THistoryRecorder>(open.Store.get(), QString(), RunSourceCommandLine);
+    TTimedRecorder timed(*history);
+    const TRunResult with = Run(page, *store, folders, urls, &timed);
+
+    history.reset();
+    const double ratio = with.Seconds / without.Seconds;
+    out << "bench_history: " << Directories << " directories, accepted " << without.Accepted
+        << " without and " << with.Accepted << " with the history\n";
+    out << QString::asprintf("  seconds per directory: %.3f without, %.3f with (median %.2f, "
+                             "%.2f); ratio %.3f (target <= 1.05)\n",
+                             without.Seconds / Directories, with.Seconds / Directories,
+                             Median(without.Each), Median(with.Each), ratio);
+    out << QString::asprintf(
+        "  recorder's own time per directory: %.1f ms (longest call %.1f ms)\n",
+        timed.TotalNs / 1e6 / Directories, timed.LongestNs / 1e6);
+    // Closing the last connection moves the write-ahead log into the database.
+    open.Store.reset();
+    const qint64 database = FolderBytes(historyFolder, {"history.db", "history.db-wal"});
+    const qint64 evidence = FolderBytes(historyFolder + "/evidence", {"*"});
+    out << QString::asprintf("  history per directory: database %.1f KiB, evidence %.1f KiB\n",
+                             database / 1024.0 / Directories, evidence / 1024.0 / Directories);
+    if (!timed.Errors.isEmpty())
+        out << "  history errors: " << timed.Errors << "\n";
+    out.flush();
+    return without.Accepted == Directories && with.Accepted == Directories && timed.Errors.isEmpty()
+               ? 0
+               : 1;
+}

@@ -56,11 +56,17 @@ void TestCli::help_data() {
     QTest::addColumn<QString>("usage");
     QTest::addColumn<QStringList>("mentions");
     const QString top = "Usage: inkrider-cli COMMAND [options] [ARGUMENTS]";
-    const QStringList verbs = {"\n  brand ", "\n  check-scripts ", "\n  run "};
+    const QStringList verbs = {"\n  brand ", "\n  check-scripts ", "\n  history ", "\n  report ",
+                               "\n  run "};
     QTest::newRow("--help") << QStringList{"--help"} << top << verbs;
     QTest::newRow("-h") << QStringList{"-h"} << top << verbs;
-    QTest::newRow("run") << QStringList{"run", "--help"} << "Usage: inkrider-cli run [options]"
-                         << QStringList{"--directory <URL>", "--folder <DIR>", "Exit code 0"};
+    QTest::newRow("run") << QStringList{"run", "--help"}
+                         << "Usage: inkrider-cli run [options] [RUN]"
+                         << QStringList{"--directory <URL>", "--folder <DIR>", "--retry-failed",
+                                        "--resume",          "--send-again",   "Exit code 0"};
+    QTest::newRow("report") << QStringList{"report", "--help"}
+                            << "Usage: inkrider-cli report [options] RUN"
+                            << QStringList{"--html <FILE>", "--csv <FILE>", "--json <FILE>"};
     QTest::newRow("brand") << QStringList{"brand", "-h"}
                            << "Usage: inkrider-cli brand [options] ACTION [FILE...]"
                            << QStringList{"encrypt PLAIN OUT", "decrypt IN OUT", "check:"};
@@ -127,7 +133,7 @@ void TestCli::usageErrors_data() {
         << checkUsage;
     QTest::newRow("run, extra argument")
         << QStringList{"run", "now"} << "inkrider-cli run: unexpected argument \"now\""
-        << "Usage: inkrider-cli run [options]";
+        << "Usage: inkrider-cli run [options] [RUN]";
 }
 
 void TestCli::usageErrors() {

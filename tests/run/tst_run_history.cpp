@@ -128,7 +128,8 @@ void TRunHistoryTest::everyOutcome() {
     QFETCH(bool, sent);
     QFETCH(QString, page);
     THistoryHarness h;
-    h.Timings.CancelMs = 150;
+    // Only the answer that never comes waits it out; a loaded machine must not time out a step.
+    h.Timings.CancelMs = 1000;
     if (how != "none")
         h.AddSite(A, spec);
     for (auto it = h.Page.Screens.begin(); it != h.Page.Screens.end(); ++it)
@@ -270,7 +271,8 @@ void TRunHistoryTest::interruptedThenResumed() {
 
 void TRunHistoryTest::retryTakesTheFailures() {
     THistoryHarness h;
-    h.Timings.CancelMs = 150;
+    // Only the answer that never comes waits it out; a loaded machine must not time out a step.
+    h.Timings.CancelMs = 1000;
     TSiteSpec refused, late;
     refused.SubmitAnswer = "Article refused";
     late.SubmitAnswer = "Please wait";

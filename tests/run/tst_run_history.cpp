@@ -78,6 +78,7 @@ class TRunHistoryTest : public QObject {
 private slots:
     void everyOutcome_data();
     void everyOutcome();
+    void severalPagesAtOnce();
     void historyErrorDuringRun_data();
     void historyErrorDuringRun();
     void interruptedThenResumed_data();
@@ -169,6 +170,42 @@ void TRunHistoryTest::everyOutcome() {
     QVERIFY(shot.loadFromData(*h.Store->Screenshot(directory, &error), "PNG"));
     QCOMPARE(shot.size(), TFakePage::ShotSize);
     QCOMPARE(QColor(shot.pixel(5, 5)), QColor(10, 200, 30));
+}
+
+void TRunHistoryTest::severalPagesAtOnce() {
+    // Three directories side by side on three pages, their events interleaved: each keeps its
+    // own outcome, step, lines and the page it ended on.
+    THistoryHarness h;
+    h.Timings.CancelMs = 1000;
+    h.Options.Jobs = 3;
+    TSiteSpec refused, waiting;
+    refused.LoginAnswer = "Invalid login";
+    waiting.SubmitAnswer = "Please wait";
+    h.AddSite(A);
+    h.AddSite(B, refused);
+    h.AddSite(C, waiting);
+    h.Create();
+    QVERIFY(h.RunToEnd({A, B, C}));
+    QCOMPARE(h.MorePages.size(), 2);
+    const THistoryRun run = h.LastRun();
+    QCOMPARE(run.End, TRunEnd::Completed);
+    QCOMPARE(h.Outcomes(run), QStringList({A + "=OK", B + "=BAD", C + "=TimeOut"}));
+    const QList<QPair<int, QString>> ends{{5, "/done"}, {2, "/dologin"}, {5, "/done"}};
+    for (int i = 0; i < run.Directories.size(); ++i) {
+        const THistoryDirectory& directory = run.Directories[i];
+        QCOMPARE(directory.Step, ends[i].first);
+        QStringList lines;
+        for (const QString& line : h.Log)
+            if (line.endsWith(directory.Url + QLatin1Char('"')))
+                lines << line;
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(h.KeptLines(directory), lines);
+        QString error;
+        const QString screen = directory.Url + ends[i].second;
+        QVERIFY2(h.Page.Screens.contains(screen), qPrintable(screen));
+        QCOMPARE(h.Store->Markup(directory, &error),
+                 std::optional<QByteArray>(h.Page.Screens.value(screen).Markup.toUtf8()));
+    }
 }
 
 void TRunHistoryTest::historyErrorDuringRun_data() {

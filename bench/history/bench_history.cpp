@@ -47,6 +47,9 @@ public:
     QString CaptureEvidence(const QString& url, TPage& page) override {
         return Time([&] { return FInner.CaptureEvidence(url, page); });
     }
+    QString PersonAnswered(const QString& url, const QString& choice) override {
+        return Time([&] { return FInner.PersonAnswered(url, choice); });
+    }
     QString DirectoryEnded(const QString& url, const QString& outcome) override {
         return Time([&] { return FInner.DirectoryEnded(url, outcome); });
     }

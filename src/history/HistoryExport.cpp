@@ -78,6 +78,7 @@ QJsonObject RunJson(const THistoryRun& run, const QList<QList<THistoryLine>>* li
             {QStringLiteral("ended"), JsonTime(d.Ended)},
             {QStringLiteral("step"), d.Step},
             {QStringLiteral("sent"), d.Sending},
+            {QStringLiteral("person"), d.Person.isEmpty() ? QJsonValue() : QJsonValue(d.Person)},
             {QStringLiteral("markup"), !d.MarkupFile.isEmpty()},
             {QStringLiteral("screenshot"), !d.ShotFile.isEmpty()},
         };
@@ -118,8 +119,8 @@ QByteArray ReportJson(const TRunReport& report) {
 }
 
 QByteArray ReportCsv(const TRunReport& report) {
-    QStringList rows{
-        QStringLiteral("run,position,directory,outcome,started,ended,seconds,step,sent,lines")};
+    QStringList rows{QStringLiteral(
+        "run,position,directory,outcome,started,ended,seconds,step,sent,person,lines")};
     const THistoryRun& run = report.Run;
     for (qsizetype i = 0; i < run.Directories.size(); ++i) {
         const THistoryDirectory& d = run.Directories.at(i);
@@ -135,6 +136,7 @@ QByteArray ReportCsv(const TRunReport& report) {
                             Seconds(d),
                             QString::number(d.Step),
                             d.Sending ? QStringLiteral("yes") : QStringLiteral("no"),
+                            CsvField(d.Person),
                             CsvField(lines.join(QLatin1Char('\n')))}
                     .join(QLatin1Char(','));
     }
@@ -170,14 +172,15 @@ QByteArray ReportHtml(const TRunReport& report) {
         html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(name, Html(value));
     html += QStringLiteral("</tbody></table>\n<h2>Directories</h2>\n<table><thead><tr>"
                            "<th>#</th><th>Directory</th><th>Outcome</th><th>Started</th>"
-                           "<th>Ended</th><th>Seconds</th><th>Step</th></tr></thead><tbody>\n");
+                           "<th>Ended</th><th>Seconds</th><th>Step</th><th>Person</th></tr></thead>"
+                           "<tbody>\n");
     for (const THistoryDirectory& d : run.Directories)
-        html +=
-            QStringLiteral("<tr><td><a href=\"#d%1\">%1</a></td><td>%2</td><td>%3</td>"
-                           "<td>%4</td><td>%5</td><td>%6</td><td>%7</td></tr>\n")
-                // One pass: a URL's own "%5B" must not be taken for a place holder.
-                .arg(QString::number(d.Position), Html(d.Url), Html(DirectoryState(d, run.End)),
-                     LocalTime(d.Started), LocalTime(d.Ended), Seconds(d), QString::number(d.Step));
+        html += QStringLiteral("<tr><td><a href=\"#d%1\">%1</a></td><td>%2</td><td>%3</td>"
+                               "<td>%4</td><td>%5</td><td>%6</td><td>%7</td><td>%8</td></tr>\n")
+                    // One pass: a URL's own "%5B" must not be taken for a place holder.
+                    .arg(QString::number(d.Position), Html(d.Url), Html(DirectoryState(d, run.End)),
+                         LocalTime(d.Started), LocalTime(d.Ended), Seconds(d),
+                         QString::number(d.Step), Html(d.Person));
     html += QStringLiteral("</tbody></table>\n");
     for (qsizetype i = 0; i < run.Directories.size(); ++i) {
         const THistoryDirectory& d = run.Directories.at(i);

@@ -136,6 +136,11 @@ QString THistoryRecorder::CaptureEvidence(const QString& url, TPage& page) {
     });
 }
 
+QString THistoryRecorder::PersonAnswered(const QString& url, const QString& choice) {
+    return Write(url,
+                 [&](qint64 id, QString* error) { return FStore->SetPerson(id, choice, error); });
+}
+
 QString THistoryRecorder::DirectoryEnded(const QString& url, const QString& outcome) {
     return Write(url, [&](qint64 id, QString* error) {
         return FStore->EndDirectory(id, outcome, Time(), error);

@@ -38,6 +38,7 @@ public:
     QString ArticleSending(const QString& url) override;
     QString LineWritten(const QString& url, const QString& kind, const QString& line) override;
     QString CaptureEvidence(const QString& url, TPage& page) override;
+    QString PersonAnswered(const QString& url, const QString& choice) override;
     QString DirectoryEnded(const QString& url, const QString& outcome) override;
     QString RunEnded(bool stopped) override;
 

@@ -42,7 +42,12 @@ const QStringList Version1 = {
     QStringLiteral("CREATE INDEX lines_directory ON lines(dirid, lineid)"),
 };
 
-const QList<const QStringList*> Steps = {&Version1};
+// Version 2: how a pause for a person ended on a directory's page.
+const QStringList Version2 = {
+    QStringLiteral("ALTER TABLE directories ADD COLUMN dirperson TEXT NOT NULL DEFAULT ''"),
+};
+
+const QList<const QStringList*> Steps = {&Version1, &Version2};
 
 QString Failed(const QString& what, const QSqlError& error) {
     return QStringLiteral("%1: %2").arg(what, error.text());

@@ -74,6 +74,7 @@ THistoryDirectory ReadDirectory(const QSqlQuery& q) {
     d.Ended = ReadTime(q.value(QStringLiteral("dirended")));
     d.Step = q.value(QStringLiteral("dirstep")).toInt();
     d.Sending = q.value(QStringLiteral("dirsending")).toInt() != 0;
+    d.Person = q.value(QStringLiteral("dirperson")).toString();
     d.MarkupFile = q.value(QStringLiteral("dirmarkupfile")).toString();
     d.ShotFile = q.value(QStringLiteral("dirshotfile")).toString();
     d.EvidenceBytes = q.value(QStringLiteral("direvidencebytes")).toLongLong();
@@ -261,6 +262,11 @@ bool THistoryStore::SetStep(qint64 directory, int step, QString* error) {
 bool THistoryStore::MarkSending(qint64 directory, QString* error) {
     return FImpl->Exec(QStringLiteral("UPDATE directories SET dirsending = 1 WHERE dirid = ?"),
                        {directory}, error);
+}
+
+bool THistoryStore::SetPerson(qint64 directory, const QString& choice, QString* error) {
+    return FImpl->Exec(QStringLiteral("UPDATE directories SET dirperson = ? WHERE dirid = ?"),
+                       {choice, directory}, error);
 }
 
 bool THistoryStore::AddLine(qint64 directory, const QString& kind, const QString& text,

@@ -55,6 +55,8 @@ public:
     bool StartDirectory(qint64 directory, const QDateTime& when, QString* error);
     bool SetStep(qint64 directory, int step, QString* error);
     bool MarkSending(qint64 directory, QString* error);
+    // How a pause for a person on the directory's page ended; the last one counts.
+    bool SetPerson(qint64 directory, const QString& choice, QString* error);
     bool AddLine(qint64 directory, const QString& kind, const QString& text, QString* error);
     bool EndDirectory(qint64 directory, const QString& outcome, const QDateTime& when,
                       QString* error);

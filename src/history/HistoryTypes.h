@@ -27,6 +27,9 @@ struct THistoryDirectory {
     QDateTime Started, Ended; // invalid until then
     int Step = 0;             // the last step of the sequence reached; 0 before the first
     bool Sending = false;     // the article's form was about to be sent, or was sent
+    // How the last pause for a person on its page ended ("continued", "skipped", "limit",
+    // "unattended", "stopped"); empty when its pages never needed one.
+    QString Person;
     QString MarkupFile, ShotFile; // evidence file names; empty when none is kept
     qint64 EvidenceBytes = 0;
 

@@ -52,7 +52,6 @@ QStringList Urls(const THistoryRun& run) {
 }
 } // namespace
 
-
 class THistoryTest : public QObject {
     Q_OBJECT
 private slots:
@@ -143,6 +142,12 @@ void THistoryTest::opens() {
         QCOMPARE(first.Started, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC));
         QCOMPARE(Urls(first), (QStringList{"http://a.test", "http://b.test"}));
         QCOMPARE(open.Store->Lines(first.Directories.at(0).Id, &readError)->size(), 2);
+        // A later release's column is there, empty for the first release's rows.
+        const qint64 directory = first.Directories.at(1).Id;
+        QCOMPARE(first.Directories.at(1).Person, QString());
+        QVERIFY2(open.Store->SetPerson(directory, "skipped", &readError), qPrintable(readError));
+        QCOMPARE(open.Store->Run(first.Id, &readError)->Directories.at(1).Person,
+                 QString("skipped"));
     }
     open.Store.reset();
     TSqlConnection check(path, "check", &readError);
@@ -545,6 +550,7 @@ TRunReport SampleReport(const QString& url, const QByteArray& shot = {}) {
     a.Ended = a.Started.addMSecs(1500);
     a.Step = 5;
     a.Sending = true;
+    a.Person = "continued";
     THistoryDirectory b;
     b.Position = 2;
     b.Url = "http://b.test";
@@ -557,11 +563,13 @@ TRunReport SampleReport(const QString& url, const QByteArray& shot = {}) {
 
 void THistoryTest::csvReport() {
     const QByteArray csv = ReportCsv(SampleReport("http://a.test/?q=\"x\",y"));
-    QCOMPARE(csv,
-             QByteArray("run,position,directory,outcome,started,ended,seconds,step,sent,lines\r\n"
-                        "7,1,\"http://a.test/?q=\"\"x\"\",y\",OK,2024-03-05T14:00:02.000Z,"
-                        "2024-03-05T14:00:03.500Z,1.5,5,yes,\"NORMAL\tLogin\nOK\tDone <now>\"\r\n"
-                        "7,2,http://b.test,Not reached,,,,0,no,\r\n"));
+    QCOMPARE(
+        csv,
+        QByteArray(
+            "run,position,directory,outcome,started,ended,seconds,step,sent,person,lines\r\n"
+            "7,1,\"http://a.test/?q=\"\"x\"\",y\",OK,2024-03-05T14:00:02.000Z,"
+            "2024-03-05T14:00:03.500Z,1.5,5,yes,continued,\"NORMAL\tLogin\nOK\tDone <now>\"\r\n"
+            "7,2,http://b.test,Not reached,,,,0,no,,\r\n"));
 }
 
 void THistoryTest::jsonReport() {
@@ -581,11 +589,13 @@ void THistoryTest::jsonReport() {
     const QJsonObject a = directories.at(0).toObject();
     QCOMPARE(a.value("outcome").toString(), QString("OK"));
     QCOMPARE(a.value("sent").toBool(), true);
+    QCOMPARE(a.value("person").toString(), QString("continued"));
     QCOMPARE(a.value("lines").toArray().at(1).toObject().value("text").toString(),
              QString("Done <now>"));
     const QJsonObject b = directories.at(1).toObject();
     QVERIFY(b.value("outcome").isNull());
     QVERIFY(b.value("started").isNull());
+    QVERIFY(b.value("person").isNull());
     QCOMPARE(b.value("state").toString(), QString("Not reached"));
 }
 

@@ -35,7 +35,6 @@ QStringList Column(const QTreeWidget* list, int column) {
 }
 } // namespace
 
-
 class THistoryWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -52,6 +51,8 @@ void THistoryWindowTest::listsRunsNewestFirst() {
     const qint64 second =
         h.AddRun({{"http://b.test", "OK"}, {"http://c.test", "~sent"}, {"http://d.test", ""}},
                  TRunEnd::Interrupted);
+    QString error;
+    QVERIFY(h.Store->SetPerson(h.Run(second).Directories.at(1).Id, "continued", &error));
     TRecordedMessages messages;
     TfrmHistory window(*h.Store, false, messages);
     QCOMPARE(Column(window.lvwRuns, 0),
@@ -63,7 +64,9 @@ void THistoryWindowTest::listsRunsNewestFirst() {
              (QStringList{"http://b.test", "http://c.test", "http://d.test"}));
     QCOMPARE(Column(window.lvwDirectories, 2),
              (QStringList{"OK", "May have been sent", "Not reached"}));
-    QCOMPARE(Column(window.lvwDirectories, 6), (QStringList{"1 of 2 (50%)", "no runs", "no runs"}));
+    // How a pause for a person ended, where a page asked for one.
+    QCOMPARE(Column(window.lvwDirectories, 6), (QStringList{"", "Continued by you", ""}));
+    QCOMPARE(Column(window.lvwDirectories, 7), (QStringList{"1 of 2 (50%)", "no runs", "no runs"}));
     QVERIFY(window.SelectRun(first));
     QCOMPARE(Column(window.lvwDirectories, 2), (QStringList{"OK", "BAD"}));
     QCOMPARE(Column(window.lvwDirectories, 4), (QStringList{"1.0 s", "1.0 s"}));
@@ -118,8 +121,8 @@ void THistoryWindowTest::retryAndResume_data() {
     QTest::newRow("all accepted") << TFixtureDirectories{{"http://a.test", "OK"}}
                                   << TRunEnd::Completed << false << QStringList{} << QStringList{};
     QTest::newRow("interrupted") << TFixtureDirectories{{"http://a.test", "BAD"},
-                                                             {"http://b.test", "~"},
-                                                             {"http://c.test", ""}}
+                                                        {"http://b.test", "~"},
+                                                        {"http://c.test", ""}}
                                  << TRunEnd::Interrupted << false
                                  << QStringList{"http://a.test", "http://b.test", "http://c.test"}
                                  << QStringList{"http://b.test", "http://c.test"};

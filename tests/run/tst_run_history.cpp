@@ -57,6 +57,7 @@ public:
     QString ArticleSending(const QString&) override { return Call(); }
     QString LineWritten(const QString&, const QString&, const QString&) override { return Call(); }
     QString CaptureEvidence(const QString&, TPage&) override { return Call(); }
+    QString PersonAnswered(const QString&, const QString&) override { return Call(); }
     QString DirectoryEnded(const QString&, const QString&) override { return Call(); }
     QString RunEnded(bool) override { return Call(); }
 
@@ -79,6 +80,8 @@ private slots:
     void everyOutcome_data();
     void everyOutcome();
     void severalPagesAtOnce();
+    void personAnswerKept_data();
+    void personAnswerKept();
     void historyErrorDuringRun_data();
     void historyErrorDuringRun();
     void interruptedThenResumed_data();
@@ -206,6 +209,65 @@ void TRunHistoryTest::severalPagesAtOnce() {
         QCOMPARE(h.Store->Markup(directory, &error),
                  std::optional<QByteArray>(h.Page.Screens.value(screen).Markup.toUtf8()));
     }
+}
+
+void TRunHistoryTest::personAnswerKept_data() {
+    QTest::addColumn<bool>("attended");
+    QTest::addColumn<QString>("answer"); // what the person does once the directory pauses
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("person"); // as the history keeps it
+    QTest::newRow("nobody there") << false << ""
+                                  << "BAD"
+                                  << "unattended";
+    QTest::newRow("continued") << true << "continue"
+                               << "OK"
+                               << "continued";
+    QTest::newRow("skipped") << true << "skip"
+                             << "BAD"
+                             << "skipped";
+    QTest::newRow("pause limit") << true << ""
+                                 << "BAD"
+                                 << "limit";
+    QTest::newRow("stopped") << true << "stop"
+                             << "Stopped"
+                             << "stopped";
+}
+
+void TRunHistoryTest::personAnswerKept() {
+    // A page that asked for a person: the history keeps how the pause ended beside the
+    // directory's outcome; a directory whose pages never asked keeps nothing there.
+    QFETCH(bool, attended);
+    QFETCH(QString, answer);
+    QFETCH(QString, outcome);
+    QFETCH(QString, person);
+    THistoryHarness h;
+    h.Timings.CancelMs = 2000;
+    h.Timings.PauseLimitMs = answer.isEmpty() ? 300 : 60000;
+    TSiteSpec question;
+    question.SubmitQuestion = "What colour is the sky";
+    h.AddSite(A, question);
+    h.AddSite(B);
+    h.Attendance = attended ? TAttendance::Attended : TAttendance::Unattended;
+    h.Create();
+    QObject::connect(h.Engine.get(), &TSubmitEngine::PersonNeeded, [&] {
+        QTimer::singleShot(0, [&] {
+            if (answer == "continue")
+                QVERIFY(h.Engine->ContinueDirectory());
+            else if (answer == "skip")
+                QVERIFY(h.Engine->SkipDirectory());
+            else if (answer == "stop")
+                h.Engine->RequestStop();
+        });
+    });
+    QVERIFY(h.RunToEnd({A, B}, 10000));
+    const THistoryRun run = h.LastRun();
+    const THistoryDirectory& a = run.Directories.at(0);
+    QCOMPARE(a.Outcome, outcome);
+    QCOMPARE(a.Person, person);
+    if (answer != "stop")
+        QCOMPARE(run.Directories.at(1).Person, QString());
+    // The pause's own lines are kept with the directory's other lines.
+    QCOMPARE(h.KeptLines(a).filter("What colour is the sky").size(), 1);
 }
 
 void TRunHistoryTest::historyErrorDuringRun_data() {

@@ -35,9 +35,13 @@ void PrintRun(QTextStream& out, const THistoryRun& run) {
     qsizetype width = 0;
     for (const THistoryDirectory& directory : run.Directories)
         width = std::max(width, DirectoryState(directory, run.End).size());
-    for (const THistoryDirectory& directory : run.Directories)
+    for (const THistoryDirectory& directory : run.Directories) {
         out << "  " << DirectoryState(directory, run.End).leftJustified(width) << "  "
-            << directory.Url << "\n";
+            << directory.Url;
+        if (!directory.Person.isEmpty())
+            out << "  (person: " << directory.Person << ")";
+        out << "\n";
+    }
 }
 
 int History(const TCliInvocation& cli) {

@@ -567,7 +567,7 @@ TDirectoryWorker::TFlow TDirectoryWorker::NeedPerson(const QString& what) {
     const QString url = FSiteScript.accurl;
     if (FRun.FDeps.Attendance == TAttendance::Unattended) {
         emit FRun.PersonNeeded(url, what);
-        emit FRun.PersonAnswered(url, PersonChoice::Unattended);
+        AnswerPerson(PersonChoice::Unattended);
         EndDirectory(KindBad, KindBad, TSubmitEngine::tr("A person is needed: ") + what,
                      TPageAfter::Blank);
         return TFlow::Left;
@@ -590,7 +590,13 @@ void TDirectoryWorker::EndPause(const QString& choice) {
     FPaused = false;
     FPauseWhat.clear();
     FPauseLimit.stop();
-    emit FRun.PersonAnswered(FSiteScript.accurl, choice);
+    AnswerPerson(choice);
+}
+
+void TDirectoryWorker::AnswerPerson(const QString& choice) {
+    const QString url = FSiteScript.accurl;
+    FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.PersonAnswered(url, choice); });
+    emit FRun.PersonAnswered(url, choice);
 }
 
 bool TDirectoryWorker::ContinueDirectory() {

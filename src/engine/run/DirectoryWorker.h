@@ -113,6 +113,8 @@ private:
     TFlow NeedPerson(const QString& what);
     // Ends a pause, if there is one, with the choice.
     void EndPause(const QString& choice);
+    // Records and announces how a pause for a person ended (one of PersonChoice).
+    void AnswerPerson(const QString& choice);
     void tmrPauseLimitTimer();
     TFillFields FillFields() const;
     TFlow StepTick();

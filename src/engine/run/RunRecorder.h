@@ -28,6 +28,10 @@ public:
     // The page still shows what the directory ended on; it is blanked after this returns. Called
     // at most once per directory, and not at all for a directory that never had a page.
     virtual QString CaptureEvidence(const QString& url, TPage& page) = 0;
+    // The directory's page needed a person and the pause ended this way: one of PersonChoice
+    // ("continued", "skipped", "limit", "unattended", "stopped"). A directory continued by the
+    // person may come back here later in the same directory.
+    virtual QString PersonAnswered(const QString& url, const QString& choice) = 0;
     // The directory's final outcome: "OK", "BAD", "TimeOut" or "Stopped".
     virtual QString DirectoryEnded(const QString& url, const QString& outcome) = 0;
     virtual QString RunEnded(bool stopped) = 0;

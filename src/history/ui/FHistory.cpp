@@ -20,7 +20,16 @@
 
 namespace {
 enum TRunColumn { colRun, colStarted, colEnded, colEnd, colSource, colTitle, colAccepted };
-enum TDirectoryColumn { colPosition, colUrl, colState, colDirStarted, colTime, colStep, colRate };
+enum TDirectoryColumn {
+    colPosition,
+    colUrl,
+    colState,
+    colDirStarted,
+    colTime,
+    colStep,
+    colPerson,
+    colRate
+};
 // Success rates look back over this many of a directory's runs.
 constexpr int RateRuns = 10;
 
@@ -81,7 +90,7 @@ TfrmHistory::TfrmHistory(const THistoryStore& store, bool runInProgress, TUserMe
                     tr("Article"), tr("Accepted")});
     lvwDirectories = List(this, "lvwDirectories", tr("Directories of the run"),
                           {tr("#"), tr("Directory"), tr("Outcome"), tr("Started"), tr("Time"),
-                           tr("Step"), tr("Success rate")});
+                           tr("Step"), tr("Person"), tr("Success rate")});
 
     pgcEvidence = new QTabWidget(this);
     pgcEvidence->setObjectName(QStringLiteral("pgcEvidence"));
@@ -220,6 +229,7 @@ void TfrmHistory::lvwRunsChange() {
                                    'f', 1));
             item->setText(colStep,
                           directory.Step > 0 ? QString::number(directory.Step) : QString());
+            item->setText(colPerson, PersonCaption(directory.Person));
             item->setText(colRate, SuccessRateCaption(rates.value(directory.Url)));
         }
         if (lvwDirectories->topLevelItemCount() > 0)

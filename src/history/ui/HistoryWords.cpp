@@ -1,5 +1,7 @@
 #include "HistoryWords.h"
 
+#include "SubmitEngine.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -45,6 +47,20 @@ QString SuccessRateCaption(const TSuccessRate& rate) {
         .arg(rate.Accepted)
         .arg(rate.Ended)
         .arg(rate.Accepted * 100 / rate.Ended);
+}
+
+QString PersonCaption(const QString& choice) {
+    if (choice == PersonChoice::Continued)
+        return Tr("Continued by you");
+    if (choice == PersonChoice::Skipped)
+        return Tr("Skipped by you");
+    if (choice == PersonChoice::Limit)
+        return Tr("Nobody came in time");
+    if (choice == PersonChoice::Unattended)
+        return Tr("Needed, nobody there");
+    if (choice == PersonChoice::Stopped)
+        return Tr("Stopped while waiting");
+    return choice;
 }
 
 QString RunSourceCaption(const THistoryRun& run) {

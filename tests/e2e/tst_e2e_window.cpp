@@ -49,6 +49,8 @@ private slots:
     void personSolvesTheCaptcha();
     void personSkipsOrLeaves();
     void historyRetriesFailures();
+    void duplicateGuardAsks_data();
+    void duplicateGuardAsks();
     void closingDuringARunInterruptsIt();
     // Last: it ends the application's event loop, and no page loads after that.
     void closingDuringTheLoginWaitEndsAtOnce();
@@ -524,6 +526,50 @@ void TE2eWindowTest::historyRetriesFailures() {
     QCOMPARE(retry->Origin, failed);
     QCOMPARE(retry->OriginKind, RunOriginRetry);
     QCOMPARE(retry->Directories.size(), 2);
+}
+
+void TE2eWindowTest::duplicateGuardAsks_data() {
+    QTest::addColumn<bool>("skip"); // the answer to the question before the second run
+    QTest::newRow("skip them") << true;
+    QTest::newRow("send again") << false;
+}
+
+void TE2eWindowTest::duplicateGuardAsks() {
+    // The same article sent twice: before the second run the window names the directory that
+    // accepted it the first time, and sends to it again only when asked to.
+    QFETCH(bool, skip);
+    QStringList questions;
+    TMessageBox::SetScriptForTesting([&](TMessageKind kind, const QString& text) {
+        if (kind != TMessageKind::Question)
+            return false;
+        questions << text;
+        return skip;
+    });
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    // An article of this row's own, which no earlier run sent.
+    c.edtTitle->setText(QStringLiteral("Twice %1").arg(QTest::currentDataTag()));
+    Select(window, {"good", "refused"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.SubmitRunning(), 60000);
+    QCOMPARE(questions, QStringList());
+    const int linesBefore = LogLines(window).size();
+
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.SubmitRunning(), 60000);
+    TMessageBox::SetScriptForTesting([this](TMessageKind, const QString& text) {
+        FBoxes << text;
+        return false;
+    });
+    const QString good = FSites.BaseUrl() + "/good", refused = FSites.BaseUrl() + "/refused";
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.first().contains("\n" + good + "\n"), qPrintable(questions.first()));
+    QVERIFY2(!questions.first().contains(refused), qPrintable(questions.first()));
+    const QStringList second = LogLines(window).mid(linesBefore);
+    QCOMPARE(second.contains("#000000|Login in \"" + good + "\""), !skip);
+    QVERIFY(second.contains("#000000|Login in \"" + refused + "\""));
 }
 
 void TE2eWindowTest::closingDuringARunInterruptsIt() {

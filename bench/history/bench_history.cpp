@@ -1,8 +1,9 @@
-// bench_history: the same 20 demo directories (the accepted-article site) run twice in the real
-// Qt WebEngine, without and then with the run history (evidence kept). Reports both runs'
-// seconds per directory and their ratio (target <= 1.05), the time the recorder itself took per
-// directory (all its calls, and the longest single call: the evidence), and the size of the
-// history database and of the evidence per directory.
+// bench_history: the same 20 demo directories (the accepted-article site) run in the real Qt
+// WebEngine without and with the run history (evidence kept), at each pace: paced once each,
+// fast three times each, without and with taking turns. Reports, per pace, the seconds per
+// directory and the ratio of the median runs (target <= 1.05), the time the recorder itself took
+// per directory (all its calls, and the longest single call: the evidence), and the size of the
+// history database and of the evidence per recorded directory.
 
 #include "BenchInstallation.h"
 #include "HistoryRecorder.h"
@@ -78,7 +79,7 @@ struct TRunResult {
 };
 
 TRunResult Run(TWebPage& page, TDirectoryStore& store, const TInstallationFolders& folders,
-               const QStringList& urls, TRunRecorder* recorder) {
+               const QStringList& urls, TRunPace pace, TRunRecorder* recorder) {
     TArticleFields article;
     article.Title = QStringLiteral("Ten tips");
     article.Author = QStringLiteral("Jo Ann");
@@ -89,6 +90,7 @@ TRunResult Run(TWebPage& page, TDirectoryStore& store, const TInstallationFolder
     deps.Article = [article] { return article; };
     deps.Folders = folders;
     deps.Recorder = recorder;
+    deps.Options.Pace = pace;
     TSubmitEngine engine(deps);
     TRunResult result;
     QElapsedTimer clock, directory;
@@ -140,10 +142,9 @@ int main(int argc, char** argv) {
     const TInstallationFolders folders = TInstallationFolders::Portable(folder.path());
     const QStringList urls = *store->DirectoryUrls(nullptr);
     TWebPage page;
-    // One directory first, so neither measured run pays for the browser's start.
-    Run(page, *store, folders, urls.mid(0, 1), nullptr);
+    // One directory first, so no measured run pays for the browser's start.
+    Run(page, *store, folders, urls.mid(0, 1), TRunPace::Fast, nullptr);
 
-    const TRunResult without = Run(page, *store, folders, urls, nullptr);
     const QString historyFolder = folder.filePath(QStringLiteral("history"));
     THistoryOpen open = THistoryStore::Open(historyFolder, true);
     if (!open.Store) {
@@ -154,29 +155,47 @@ int main(int argc, char** argv) {
     auto history =
         std::make_unique<THistoryRecorder>(open.Store.get(), QString(), RunSourceCommandLine);
     TTimedRecorder timed(*history);
-    const TRunResult with = Run(page, *store, folders, urls, &timed);
 
+    bool allAccepted = true;
+    int recorded = 0;
+    out << "bench_history: " << Directories << " directories\n";
+    for (const auto& [pace, repeats] : {std::pair{TRunPace::Paced, 1}, {TRunPace::Fast, 3}}) {
+        QList<double> without, with, eachWithout, eachWith;
+        const qint64 recorderNsBefore = timed.TotalNs;
+        for (int i = 0; i < repeats; ++i) {
+            const TRunResult plain = Run(page, *store, folders, urls, pace, nullptr);
+            const TRunResult kept = Run(page, *store, folders, urls, pace, &timed);
+            allAccepted =
+                allAccepted && plain.Accepted == Directories && kept.Accepted == Directories;
+            without << plain.Seconds;
+            with << kept.Seconds;
+            eachWithout << plain.Each;
+            eachWith << kept.Each;
+            recorded += Directories;
+        }
+        const double ratio = Median(with) / Median(without);
+        out << QString::asprintf(
+            "  %s, %d run(s) each: seconds per directory %.3f without, %.3f "
+            "with (median directory %.3f, %.3f); ratio %.3f (target <= 1.05)\n",
+            qPrintable(RunPaceName(pace)), repeats, Median(without) / Directories,
+            Median(with) / Directories, Median(eachWithout), Median(eachWith), ratio);
+        out << QString::asprintf("    recorder's own time per directory: %.1f ms\n",
+                                 (timed.TotalNs - recorderNsBefore) / 1e6 /
+                                     (Directories * repeats));
+    }
+    out << QString::asprintf("  longest recorder call: %.1f ms\n", timed.LongestNs / 1e6);
     history.reset();
-    const double ratio = with.Seconds / without.Seconds;
-    out << "bench_history: " << Directories << " directories, accepted " << without.Accepted
-        << " without and " << with.Accepted << " with the history\n";
-    out << QString::asprintf("  seconds per directory: %.3f without, %.3f with (median %.2f, "
-                             "%.2f); ratio %.3f (target <= 1.05)\n",
-                             without.Seconds / Directories, with.Seconds / Directories,
-                             Median(without.Each), Median(with.Each), ratio);
-    out << QString::asprintf(
-        "  recorder's own time per directory: %.1f ms (longest call %.1f ms)\n",
-        timed.TotalNs / 1e6 / Directories, timed.LongestNs / 1e6);
     // Closing the last connection moves the write-ahead log into the database.
     open.Store.reset();
     const qint64 database = FolderBytes(historyFolder, {"history.db", "history.db-wal"});
     const qint64 evidence = FolderBytes(historyFolder + "/evidence", {"*"});
-    out << QString::asprintf("  history per directory: database %.1f KiB, evidence %.1f KiB\n",
-                             database / 1024.0 / Directories, evidence / 1024.0 / Directories);
+    out << QString::asprintf("  history per directory (%d recorded): database %.1f KiB, "
+                             "evidence %.1f KiB\n",
+                             recorded, database / 1024.0 / recorded, evidence / 1024.0 / recorded);
+    if (!allAccepted)
+        out << "  not every directory accepted the article\n";
     if (!timed.Errors.isEmpty())
         out << "  history errors: " << timed.Errors << "\n";
     out.flush();
-    return without.Accepted == Directories && with.Accepted == Directories && timed.Errors.isEmpty()
-               ? 0
-               : 1;
+    return allAccepted && timed.Errors.isEmpty() ? 0 : 1;
 }

@@ -6,11 +6,34 @@
 #include <QBuffer>
 
 THistoryRecorder::THistoryRecorder(THistoryStore* store, QString openError, QString source)
-    : FStore(store), FOpenError(std::move(openError)), FSource(std::move(source)) {}
+    : FStore(store), FOpenError(std::move(openError)), FSource(std::move(source)) {
+    FEvidenceWriter.setMaxThreadCount(1);
+    // It takes what the run leaves of the processor, never the run's share.
+    FEvidenceWriter.setThreadPriority(QThread::IdlePriority);
+}
 
 THistoryRecorder::~THistoryRecorder() {
+    WriteQueued();
+    KeepWrittenEvidence(true);
     if (FOpen)
         CloseRun(TRunEnd::Interrupted);
+}
+
+QString THistoryRecorder::KeepWrittenEvidence(bool wait) {
+    if (wait)
+        FEvidenceWriter.waitForDone();
+    QList<TEvidenceFiles> written;
+    {
+        QMutexLocker lock(&FWrittenLock);
+        written.swap(FWritten);
+    }
+    QString first;
+    for (const TEvidenceFiles& files : written) {
+        QString error;
+        if (!FStore->KeepEvidence(files, &error) && first.isEmpty())
+            first = error.isEmpty() ? QStringLiteral("the history refused the record") : error;
+    }
+    return first;
 }
 
 void THistoryRecorder::SetOrigin(qint64 run, const QString& kind) {
@@ -19,6 +42,8 @@ void THistoryRecorder::SetOrigin(qint64 run, const QString& kind) {
 }
 
 void THistoryRecorder::Interrupt() {
+    WriteQueued();
+    KeepWrittenEvidence(true);
     if (FOpen)
         CloseRun(TRunEnd::Interrupted);
     // What the engine says of the run from here is not recorded.
@@ -36,14 +61,36 @@ qint64 THistoryRecorder::DirectoryOf(const QString& url) const {
     return 0;
 }
 
-template <typename TCall> QString THistoryRecorder::Write(const QString& url, TCall call) {
+QString THistoryRecorder::Write(const QString& url, TWrite call, TWhen when) {
     const qint64 directory = DirectoryOf(url);
     if (!FStore || directory == 0)
         return {};
+    if (FQueued.isEmpty())
+        FQueuedSince.start();
+    FQueued.append({directory, std::move(call)});
+    const QString kept = KeepWrittenEvidence(false);
+    if (when == TWhen::Soon && FQueuedSince.elapsed() < 1000)
+        return kept;
+    const QString written = WriteQueued();
+    return written.isEmpty() ? kept : written;
+}
+
+QString THistoryRecorder::WriteQueued() {
+    if (FQueued.isEmpty() || !FStore)
+        return {};
+    const QList<std::pair<qint64, TWrite>> queued = std::exchange(FQueued, {});
     QString error;
-    if (!call(directory, &error))
-        return error.isEmpty() ? QStringLiteral("the history refused the record") : error;
-    return {};
+    const bool ok = FStore->Together(
+        [&](QString* failure) {
+            for (const auto& [directory, call] : queued)
+                if (!call(directory, failure))
+                    return false;
+            return true;
+        },
+        &error);
+    if (ok)
+        return {};
+    return error.isEmpty() ? QStringLiteral("the history refused the record") : error;
 }
 
 void THistoryRecorder::CloseRun(TRunEnd end) {
@@ -55,6 +102,11 @@ void THistoryRecorder::CloseRun(TRunEnd end) {
 }
 
 QString THistoryRecorder::RunStarted(const QStringList& urls, const TArticleFields& article) {
+    // A run that was never told its end leaves no evidence unnamed.
+    if (FStore) {
+        WriteQueued();
+        KeepWrittenEvidence(true);
+    }
     if (FOpen)
         CloseRun(TRunEnd::Interrupted);
     FDirectories.clear();
@@ -93,67 +145,90 @@ QString THistoryRecorder::DirectoryStarted(const QString& url) {
         if (directory.Started || directory.Url != url)
             continue;
         directory.Started = true;
-        return Write(url, [&](qint64 id, QString* error) {
-            return FStore->StartDirectory(id, Time(), error);
-        });
+        // Kept at once: a run cut off from here shows the directory as reached.
+        return Write(
+            url,
+            [this, when = Time()](qint64 id, QString* error) {
+                return FStore->StartDirectory(id, when, error);
+            },
+            TWhen::Now);
     }
     return {};
 }
 
 QString THistoryRecorder::StepReached(const QString& url, int step) {
-    return Write(url, [&](qint64 id, QString* error) { return FStore->SetStep(id, step, error); });
+    return Write(
+        url, [this, step](qint64 id, QString* error) { return FStore->SetStep(id, step, error); });
 }
 
 QString THistoryRecorder::ArticleSending(const QString& url) {
-    return Write(url, [&](qint64 id, QString* error) { return FStore->MarkSending(id, error); });
+    // Kept before the form goes: a resumed run never sends it twice.
+    return Write(
+        url, [this](qint64 id, QString* error) { return FStore->MarkSending(id, error); },
+        TWhen::Now);
 }
 
 QString THistoryRecorder::LineWritten(const QString& url, const QString& kind,
                                       const QString& line) {
-    return Write(url,
-                 [&](qint64 id, QString* error) { return FStore->AddLine(id, kind, line, error); });
+    return Write(url, [this, kind, line](qint64 id, QString* error) {
+        return FStore->AddLine(id, kind, line, error);
+    });
 }
 
 QString THistoryRecorder::CaptureEvidence(const QString& url, TPage& page) {
-    if (!FStore || FStore->EvidenceLimit() <= 0 || DirectoryOf(url) == 0)
+    const qint64 directory = DirectoryOf(url);
+    if (!FStore || FStore->EvidenceLimit() <= 0 || directory == 0)
         return {};
     // The picture first: reading the markup lets events run, and a Stop meanwhile blanks the
     // page.
     const std::optional<QImage> shot = page.Screenshot();
     const std::optional<QString> markup = page.PageMarkup();
-    QByteArray markupBytes, png;
-    if (markup)
-        markupBytes = markup->toUtf8();
-    if (shot) {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!shot->save(&buffer, "PNG"))
-            png.clear();
-    }
-    return Write(url, [&](qint64 id, QString* error) {
-        return FStore->SaveEvidence(id, markup ? &markupBytes : nullptr,
-                                    png.isEmpty() ? nullptr : &png, error);
+    if (!shot && !markup)
+        return KeepWrittenEvidence(false);
+    // Encoding the picture takes far longer than taking it: it is done beside the run.
+    FEvidenceWriter.start([this, folder = FStore->EvidenceFolder(), directory, shot, markup] {
+        QByteArray markupBytes, png;
+        if (markup)
+            markupBytes = markup->toUtf8();
+        if (shot) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!shot->convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", 80))
+                png.clear();
+        }
+        TEvidenceFiles files = THistoryStore::WriteEvidence(
+            folder, directory, markup ? &markupBytes : nullptr, png.isEmpty() ? nullptr : &png);
+        QMutexLocker lock(&FWrittenLock);
+        FWritten.append(std::move(files));
     });
+    return KeepWrittenEvidence(false);
 }
 
 QString THistoryRecorder::PersonAnswered(const QString& url, const QString& choice) {
-    return Write(url,
-                 [&](qint64 id, QString* error) { return FStore->SetPerson(id, choice, error); });
+    return Write(url, [this, choice](qint64 id, QString* error) {
+        return FStore->SetPerson(id, choice, error);
+    });
 }
 
 QString THistoryRecorder::DirectoryEnded(const QString& url, const QString& outcome) {
-    return Write(url, [&](qint64 id, QString* error) {
-        return FStore->EndDirectory(id, outcome, Time(), error);
-    });
+    return Write(
+        url,
+        [this, outcome, when = Time()](qint64 id, QString* error) {
+            return FStore->EndDirectory(id, outcome, when, error);
+        },
+        TWhen::Now);
 }
 
 QString THistoryRecorder::RunEnded(bool stopped) {
     if (!FOpen || !FStore)
         return {};
+    // The run's record and evidence are in its rows before the run reads as ended.
+    const QString written = WriteQueued();
+    const QString kept = written.isEmpty() ? KeepWrittenEvidence(true) : written;
     FOpen = false;
     QString error;
     const bool ok =
         FStore->EndRun(FRun, stopped ? TRunEnd::Stopped : TRunEnd::Completed, Time(), &error);
     FLock.reset();
-    return ok ? QString() : error;
+    return ok ? kept : error;
 }

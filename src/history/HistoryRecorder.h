@@ -4,6 +4,13 @@
 // writes (and, once per directory, one read of the page and a screenshot), so it never holds up
 // a run; an error comes back as text for the engine's one red line.
 //
+// A directory's start, the moment its article is sent and its end are written at once; its
+// steps, lines and the person's answer are kept together and written as one transaction with
+// the next of those, when the run ends, or at the first call a second after the oldest. The
+// screenshot is encoded and the evidence files written on a thread of their own; the directory's
+// row names them at the recorder's next call, at the latest when the run ends. An error of
+// either comes back from the call that wrote it.
+//
 // While its run is open the recorder holds the run's lock file, so other programs reading the
 // history see the run as running; a run whose recorder is gone without an end (the program was
 // closed or killed) reads as interrupted.
@@ -11,7 +18,10 @@
 #include "HistoryStore.h"
 #include "RunRecorder.h"
 
+#include <QElapsedTimer>
 #include <QLockFile>
+#include <QMutex>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -52,9 +62,16 @@ private:
     // The started directory of this run with this address (the latest one started, should an
     // address come twice); 0 when there is none.
     qint64 DirectoryOf(const QString& url) const;
-    // Runs a store call for a directory of the open run; errors come back as text.
-    template <typename TCall> QString Write(const QString& url, TCall call);
+    using TWrite = std::function<bool(qint64 directory, QString* error)>;
+    enum class TWhen { Soon, Now };
+    // Queues a store call for a directory of the open run, and writes the queue when asked to
+    // or when it waits too long; errors come back as text.
+    QString Write(const QString& url, TWrite call, TWhen when = TWhen::Soon);
+    QString WriteQueued();
     void CloseRun(TRunEnd end);
+    // Names the evidence files written since the last call in their rows; wait: first let
+    // the files being written finish. Returns the first error.
+    QString KeepWrittenEvidence(bool wait);
 
     THistoryStore* FStore;
     QString FOpenError;
@@ -65,4 +82,9 @@ private:
     std::unique_ptr<QLockFile> FLock;
     qint64 FNextOrigin = 0;
     QString FNextOriginKind;
+    QList<std::pair<qint64, TWrite>> FQueued; // directory and its write, in order
+    QElapsedTimer FQueuedSince;
+    QThreadPool FEvidenceWriter; // one thread
+    QMutex FWrittenLock;
+    QList<TEvidenceFiles> FWritten; // guarded by FWrittenLock
 };

@@ -208,6 +208,23 @@ QString THistoryStore::RunLockPath(qint64 run) const {
     return FImpl->LockPath(run);
 }
 
+bool THistoryStore::Together(const std::function<bool(QString* error)>& writes, QString* error) {
+    QSqlDatabase db = FImpl->Database();
+    if (!db.transaction()) {
+        if (error)
+            *error = QStringLiteral("History database error: %1").arg(db.lastError().text());
+        return false;
+    }
+    const bool ok = writes(error);
+    if (!ok || !db.commit()) {
+        if (ok && error)
+            *error = QStringLiteral("History database error: %1").arg(db.lastError().text());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
 std::optional<TRunIds> THistoryStore::BeginRun(const TNewRun& run, QString* error) {
     QSqlDatabase db = FImpl->Database();
     if (!db.transaction()) {
@@ -296,34 +313,45 @@ bool THistoryStore::SaveEvidence(qint64 directory, const QByteArray* markup, con
                                  QString* error) {
     if (FImpl->EvidenceLimit <= 0 || (!markup && !png))
         return true;
+    return KeepEvidence(WriteEvidence(EvidenceFolder(), directory, markup, png), error);
+}
+
+TEvidenceFiles THistoryStore::WriteEvidence(const QString& evidenceFolder, qint64 directory,
+                                            const QByteArray* markup, const QByteArray* png) {
+    TEvidenceFiles files;
+    files.Directory = directory;
     const QString base = QString::number(directory);
-    QString markupFile, shotFile;
-    qint64 bytes = 0;
     auto write = [&](const QString& name, const QByteArray& data) {
-        const QString failure = WriteFileAtomically(FImpl->Evidence(name), data);
-        if (!failure.isEmpty()) {
-            if (error)
-                *error = failure;
-            return false;
-        }
-        bytes += data.size();
-        return true;
+        files.Error = WriteFileAtomically(evidenceFolder + name, data);
+        files.Bytes += data.size();
+        return files.Error.isEmpty();
     };
     if (markup) {
-        markupFile = base + QStringLiteral(".html.gz");
-        if (!write(markupFile, GzipCompress(*markup)))
-            return false;
+        files.MarkupFile = base + QStringLiteral(".html.gz");
+        if (!write(files.MarkupFile, GzipCompress(*markup)))
+            return files;
     }
     if (png) {
-        shotFile = base + QStringLiteral(".png");
-        if (!write(shotFile, *png))
-            return false;
+        files.ShotFile = base + QStringLiteral(".png");
+        if (!write(files.ShotFile, *png))
+            return files;
     }
+    return files;
+}
+
+bool THistoryStore::KeepEvidence(const TEvidenceFiles& files, QString* error) {
+    if (!files.Error.isEmpty()) {
+        if (error)
+            *error = files.Error;
+        return false;
+    }
+    if (FImpl->EvidenceLimit <= 0 || (files.MarkupFile.isEmpty() && files.ShotFile.isEmpty()))
+        return true;
     // Files first: a row never names a file that is not there yet.
     if (!FImpl->Exec(QStringLiteral("UPDATE directories SET dirmarkupfile = COALESCE(?, ''), "
                                     "dirshotfile = COALESCE(?, ''), "
                                     "direvidencebytes = ? WHERE dirid = ?"),
-                     {markupFile, shotFile, bytes, directory}, error))
+                     {files.MarkupFile, files.ShotFile, files.Bytes, files.Directory}, error))
         return false;
     return FImpl->DropOldestEvidence(error);
 }

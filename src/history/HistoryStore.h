@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,14 @@ struct TNewRun {
 struct TRunIds {
     qint64 Run = 0;
     QList<qint64> Directories; // one per url, in order
+};
+
+// A directory's evidence files, written but not yet named in its row.
+struct TEvidenceFiles {
+    qint64 Directory = 0;
+    QString MarkupFile, ShotFile; // empty: none written
+    qint64 Bytes = 0;
+    QString Error; // why they could not be written; then nothing is kept
 };
 
 class THistoryStore;
@@ -51,6 +60,8 @@ public:
     qint64 EvidenceLimit() const;
 
     // Writing. Each returns false with *error when the database refused.
+    // Runs writes as one transaction: all of them are kept, or none when one fails.
+    bool Together(const std::function<bool(QString* error)>& writes, QString* error);
     std::optional<TRunIds> BeginRun(const TNewRun& run, QString* error);
     bool StartDirectory(qint64 directory, const QDateTime& when, QString* error);
     bool SetStep(qint64 directory, int step, QString* error);
@@ -65,6 +76,12 @@ public:
     // then drops the oldest evidence beyond the limit.
     bool SaveEvidence(qint64 directory, const QByteArray* markup, const QByteArray* png,
                       QString* error);
+    // SaveEvidence in two halves, so the slow one can run on another thread. The first writes
+    // the files into evidenceFolder (EvidenceFolder()) and touches no database; the second names
+    // them in the directory's row, on the store's thread, and drops the oldest evidence.
+    static TEvidenceFiles WriteEvidence(const QString& evidenceFolder, qint64 directory,
+                                        const QByteArray* markup, const QByteArray* png);
+    bool KeepEvidence(const TEvidenceFiles& files, QString* error);
     // The lock file the recording process holds while a run is open.
     QString RunLockPath(qint64 run) const;
 

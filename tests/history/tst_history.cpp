@@ -647,9 +647,13 @@ void THistoryTest::recorder() {
     QCOMPARE(h.Run(run).OriginKind, RunOriginResume);
     QCOMPARE(h.Run(run).Origin, 3);
     QCOMPARE(recorder->DirectoryStarted(a), QString());
+    // A start is kept at once, steps and lines at the latest once the article is being sent.
+    QVERIFY(h.Run(run).Directories.at(0).Reached());
     QCOMPARE(recorder->StepReached(a, 3), QString());
     QCOMPARE(recorder->LineWritten(a, "NORMAL", "Preparing submission"), QString());
     QCOMPARE(recorder->ArticleSending(a), QString());
+    QCOMPARE(h.Run(run).Directories.at(0).Step, 3);
+    QVERIFY(h.Run(run).Directories.at(0).Sending);
     QCOMPARE(recorder->StepReached(a, 5), QString());
     QCOMPARE(recorder->LineWritten(a, "OK", "Article submitted for review"), QString());
     QCOMPARE(recorder->DirectoryEnded(a, "OK"), QString());

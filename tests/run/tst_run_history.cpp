@@ -84,6 +84,7 @@ private slots:
     void personAnswerKept();
     void historyErrorDuringRun_data();
     void historyErrorDuringRun();
+    void evidenceThatCannotBeWritten();
     void interruptedThenResumed_data();
     void interruptedThenResumed();
     void retryTakesTheFailures();
@@ -312,6 +313,35 @@ void TRunHistoryTest::historyErrorDuringRun() {
     h.Finished = 0;
     QVERIFY(h.RunToEnd({A}));
     QCOMPARE(h.Log.filter("History not recorded").size(), 2);
+}
+
+void TRunHistoryTest::evidenceThatCannotBeWritten() {
+    // The evidence files are written beside the run; when they cannot be, the run says so once
+    // and goes on, and every directory keeps its outcome and lines without evidence.
+    THistoryHarness h;
+    h.Timings.CancelMs = 1000;
+    const QString evidence = h.Store->EvidenceFolder();
+    QVERIFY(QDir(evidence).removeRecursively());
+    QFile blocker(evidence.chopped(1));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TSiteSpec refused;
+    refused.LoginAnswer = "Invalid login";
+    h.AddSite(A);
+    h.AddSite(B, refused);
+    h.Create();
+    QVERIFY(h.RunToEnd({A, B}));
+    const QStringList reports = h.Log.filter("History not recorded: ");
+    QCOMPARE(reports.size(), 1);
+    QVERIFY(reports.first().startsWith("BAD|"));
+    QCOMPARE(h.Ended, (QStringList{A + "=OK", B + "=BAD"}));
+    const THistoryRun run = h.LastRun();
+    QCOMPARE(run.End, TRunEnd::Completed);
+    QCOMPARE(h.Outcomes(run), (QStringList{A + "=OK", B + "=BAD"}));
+    for (const THistoryDirectory& directory : run.Directories) {
+        QVERIFY(directory.MarkupFile.isEmpty() && directory.ShotFile.isEmpty());
+        QVERIFY(!h.KeptLines(directory).isEmpty());
+    }
 }
 
 void TRunHistoryTest::interruptedThenResumed_data() {

@@ -5,21 +5,22 @@
 #include <QCoreApplication>
 
 namespace {
-QString Tr(const char* text) {
-    return QCoreApplication::translate("THistoryWords", text);
-}
+// The context translators find these words under.
+class THistoryWords {
+    Q_DECLARE_TR_FUNCTIONS(THistoryWords)
+};
 } // namespace
 
 QString RunEndCaption(TRunEnd end) {
     switch (end) {
     case TRunEnd::Running:
-        return Tr("Running");
+        return THistoryWords::tr("Running");
     case TRunEnd::Completed:
-        return Tr("Completed");
+        return THistoryWords::tr("Completed");
     case TRunEnd::Stopped:
-        return Tr("Stopped");
+        return THistoryWords::tr("Stopped");
     case TRunEnd::Interrupted:
-        return Tr("Interrupted");
+        return THistoryWords::tr("Interrupted");
     }
     return {};
 }
@@ -29,21 +30,21 @@ QString DirectoryStateCaption(const THistoryDirectory& directory, TRunEnd runEnd
     case TDirectoryState::Ended:
         return directory.Outcome; // the run's own word, as its log shows it
     case TDirectoryState::NotReached:
-        return Tr("Not reached");
+        return THistoryWords::tr("Not reached");
     case TDirectoryState::InProgress:
-        return Tr("In progress");
+        return THistoryWords::tr("In progress");
     case TDirectoryState::Interrupted:
-        return Tr("Interrupted");
+        return THistoryWords::tr("Interrupted");
     case TDirectoryState::MaybeSent:
-        return Tr("May have been sent");
+        return THistoryWords::tr("May have been sent");
     }
     return {};
 }
 
 QString SuccessRateCaption(const TSuccessRate& rate) {
     if (rate.Ended == 0)
-        return Tr("no runs");
-    return Tr("%1 of %2 (%3%)")
+        return THistoryWords::tr("no runs");
+    return THistoryWords::tr("%1 of %2 (%3%)")
         .arg(rate.Accepted)
         .arg(rate.Ended)
         .arg(rate.Accepted * 100 / rate.Ended);
@@ -51,23 +52,24 @@ QString SuccessRateCaption(const TSuccessRate& rate) {
 
 QString PersonCaption(const QString& choice) {
     if (choice == PersonChoice::Continued)
-        return Tr("Continued by you");
+        return THistoryWords::tr("Continued by you");
     if (choice == PersonChoice::Skipped)
-        return Tr("Skipped by you");
+        return THistoryWords::tr("Skipped by you");
     if (choice == PersonChoice::Limit)
-        return Tr("Nobody came in time");
+        return THistoryWords::tr("Nobody came in time");
     if (choice == PersonChoice::Unattended)
-        return Tr("Needed, nobody there");
+        return THistoryWords::tr("Needed, nobody there");
     if (choice == PersonChoice::Stopped)
-        return Tr("Stopped while waiting");
+        return THistoryWords::tr("Stopped while waiting");
     return choice;
 }
 
 QString RunSourceCaption(const THistoryRun& run) {
-    const QString source = run.Source == RunSourceCommandLine ? Tr("command line") : Tr("window");
+    const QString source = run.Source == RunSourceCommandLine ? THistoryWords::tr("command line")
+                                                              : THistoryWords::tr("window");
     if (run.OriginKind == RunOriginRetry)
-        return Tr("%1, retry of run %2").arg(source).arg(run.Origin);
+        return THistoryWords::tr("%1, retry of run %2").arg(source).arg(run.Origin);
     if (run.OriginKind == RunOriginResume)
-        return Tr("%1, resume of run %2").arg(source).arg(run.Origin);
+        return THistoryWords::tr("%1, resume of run %2").arg(source).arg(run.Origin);
     return source;
 }

@@ -31,41 +31,51 @@ public:
     QString Errors;
 
     QString RunStarted(const QStringList& urls, const TArticleFields& article) override {
-        return Time([&] { return FInner.RunStarted(urls, article); });
+        return Time("run started", [&] { return FInner.RunStarted(urls, article); });
     }
     QString DirectoryStarted(const QString& url) override {
-        return Time([&] { return FInner.DirectoryStarted(url); });
+        return Time("directory started", [&] { return FInner.DirectoryStarted(url); });
     }
     QString StepReached(const QString& url, int step) override {
-        return Time([&] { return FInner.StepReached(url, step); });
+        return Time("step reached", [&] { return FInner.StepReached(url, step); });
     }
     QString ArticleSending(const QString& url) override {
-        return Time([&] { return FInner.ArticleSending(url); });
+        return Time("article sending", [&] { return FInner.ArticleSending(url); });
     }
     QString LineWritten(const QString& url, const QString& kind, const QString& line) override {
-        return Time([&] { return FInner.LineWritten(url, kind, line); });
+        return Time("log line", [&] { return FInner.LineWritten(url, kind, line); });
     }
     QString CaptureEvidence(const QString& url, TPage& page) override {
-        return Time([&] { return FInner.CaptureEvidence(url, page); });
+        return Time("evidence", [&] { return FInner.CaptureEvidence(url, page); });
     }
     QString PersonAnswered(const QString& url, const QString& choice) override {
-        return Time([&] { return FInner.PersonAnswered(url, choice); });
+        return Time("person answered", [&] { return FInner.PersonAnswered(url, choice); });
     }
     QString DirectoryEnded(const QString& url, const QString& outcome) override {
-        return Time([&] { return FInner.DirectoryEnded(url, outcome); });
+        return Time("directory ended", [&] { return FInner.DirectoryEnded(url, outcome); });
     }
     QString RunEnded(bool stopped) override {
-        return Time([&] { return FInner.RunEnded(stopped); });
+        return Time("run ended", [&] { return FInner.RunEnded(stopped); });
     }
 
+    // Per kind of call: its count and its nanoseconds, in the order first seen.
+    QList<std::tuple<QString, int, qint64>> Calls;
+
 private:
-    template <typename TCall> QString Time(TCall call) {
+    template <typename TCall> QString Time(const char* name, TCall call) {
         QElapsedTimer clock;
         clock.start();
         const QString error = call();
         const qint64 ns = clock.nsecsElapsed();
         TotalNs += ns;
         LongestNs = std::max(LongestNs, ns);
+        auto kind = std::find_if(Calls.begin(), Calls.end(), [name](const auto& entry) {
+            return std::get<0>(entry) == QLatin1String(name);
+        });
+        if (kind == Calls.end())
+            kind = Calls.insert(Calls.end(), {QString::fromLatin1(name), 0, 0});
+        ++std::get<1>(*kind);
+        std::get<2>(*kind) += ns;
         Errors += error;
         return error;
     }
@@ -183,7 +193,11 @@ int main(int argc, char** argv) {
                                  (timed.TotalNs - recorderNsBefore) / 1e6 /
                                      (Directories * repeats));
     }
-    out << QString::asprintf("  longest recorder call: %.1f ms\n", timed.LongestNs / 1e6);
+    out << QString::asprintf("  longest recorder call: %.1f ms; per call kind:",
+                             timed.LongestNs / 1e6);
+    for (const auto& [name, count, ns] : timed.Calls)
+        out << QString::asprintf(" %s %d x %.2f ms;", qPrintable(name), count, ns / 1e6 / count);
+    out << "\n";
     history.reset();
     // Closing the last connection moves the write-ahead log into the database.
     open.Store.reset();

@@ -5,6 +5,10 @@
 
 #include <QBuffer>
 
+namespace {
+constexpr int MaxEvidenceWaiting = 4;
+} // namespace
+
 THistoryRecorder::THistoryRecorder(THistoryStore* store, QString openError, QString source)
     : FStore(store), FOpenError(std::move(openError)), FSource(std::move(source)) {
     FEvidenceWriter.setMaxThreadCount(1);
@@ -186,6 +190,10 @@ QString THistoryRecorder::CaptureEvidence(const QString& url, TPage& page) {
     if (!shot && !markup)
         return KeepWrittenEvidence(false);
     // Encoding the picture takes far longer than taking it: it is done beside the run.
+    // A run that leaves the thread no time waits for it now and then, so frames never pile up.
+    if (FEvidenceWaiting.load() >= MaxEvidenceWaiting)
+        FEvidenceWriter.waitForDone();
+    ++FEvidenceWaiting;
     FEvidenceWriter.start([this, folder = FStore->EvidenceFolder(), directory, shot, markup] {
         QByteArray markupBytes, png;
         if (markup)
@@ -193,6 +201,8 @@ QString THistoryRecorder::CaptureEvidence(const QString& url, TPage& page) {
         if (shot) {
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
+            // A page has no transparency. Without it, and at quality 80 (deflate level 1), a
+            // frame encodes in 60% of the default's time for some 13% more bytes.
             if (!shot->convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", 80))
                 png.clear();
         }
@@ -200,6 +210,7 @@ QString THistoryRecorder::CaptureEvidence(const QString& url, TPage& page) {
             folder, directory, markup ? &markupBytes : nullptr, png.isEmpty() ? nullptr : &png);
         QMutexLocker lock(&FWrittenLock);
         FWritten.append(std::move(files));
+        --FEvidenceWaiting;
     });
     return KeepWrittenEvidence(false);
 }

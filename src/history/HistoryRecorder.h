@@ -22,6 +22,7 @@
 #include <QLockFile>
 #include <QMutex>
 #include <QThreadPool>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -85,6 +86,8 @@ private:
     QList<std::pair<qint64, TWrite>> FQueued; // directory and its write, in order
     QElapsedTimer FQueuedSince;
     QThreadPool FEvidenceWriter; // one thread
+    // Pictures handed to it and not yet written; each holds a whole frame in memory.
+    std::atomic<int> FEvidenceWaiting = 0;
     QMutex FWrittenLock;
     QList<TEvidenceFiles> FWritten; // guarded by FWrittenLock
 };

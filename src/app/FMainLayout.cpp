@@ -1,5 +1,6 @@
 // The main window's components: what they are, where they sit and how big they are.
 #include "ArticleFields.h"
+#include "CaptionButton.h"
 #include "Captions.h"
 #include "FBrowser.h"
 #include "FMain.h"
@@ -48,6 +49,7 @@ constexpr int CategoryWidth = 318;
 constexpr int SummaryHeight = 57;
 constexpr int ResourceBoxHeight = 52;
 constexpr int DirectoryGroupWidth = 288;
+constexpr int ToolBarButtonWidth = 96;
 constexpr int LogGroupHeight = 87;
 
 QString BuiltInStyleSheet() {
@@ -64,8 +66,12 @@ template <typename T> T* Named(T* widget, const char* name, const QString& acces
 }
 
 // caption may mark a mnemonic letter with "&"; assistive tools read it without.
-QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
-    return Named(new QPushButton(caption, parent), name, PlainCaption(caption));
+// designedWidth: the button's least width, widened for a longer caption; 0: the caption's.
+QPushButton* Button(const char* name, const QString& caption, QWidget* parent,
+                    int designedWidth = 0) {
+    QPushButton* button = designedWidth > 0 ? new TCaptionButton(caption, designedWidth, parent)
+                                            : new QPushButton(caption, parent);
+    return Named(button, name, PlainCaption(caption));
 }
 
 QToolButton* PictureButton(const char* name, const QString& hint, const QIcon& icon,
@@ -187,17 +193,15 @@ QWidget* TfrmMain::BuildToolBar() {
     auto* bar = Named(new QWidget(FC.panMain), "tlbMain");
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    FC.btnSubmit = Button("btnSubmit", tr("&Submit"), bar);
-    FC.btnStop = Button("btnStop", tr("S&top"), bar);
-    FC.btnMakeMoney = Button("btnMakeMoney", MakeMoneyCaption(), bar);
-    FC.btnAbout = Button("btnAbout", tr("&About"), bar);
-    FC.btnHistory = Button("btnHistory", tr("&History"), bar);
+    FC.btnSubmit = Button("btnSubmit", tr("&Submit"), bar, ToolBarButtonWidth);
+    FC.btnStop = Button("btnStop", tr("S&top"), bar, ToolBarButtonWidth);
+    FC.btnMakeMoney = Button("btnMakeMoney", MakeMoneyCaption(), bar, ToolBarButtonWidth);
+    FC.btnAbout = Button("btnAbout", tr("&About"), bar, ToolBarButtonWidth);
+    FC.btnHistory = Button("btnHistory", tr("&History"), bar, ToolBarButtonWidth);
     FC.btnHistory->setToolTip(tr("Earlier runs: outcomes, evidence, retry and reports"));
     for (QPushButton* button :
-         {FC.btnSubmit, FC.btnStop, FC.btnMakeMoney, FC.btnAbout, FC.btnHistory}) {
-        button->setMinimumWidth(96);
+         {FC.btnSubmit, FC.btnStop, FC.btnMakeMoney, FC.btnAbout, FC.btnHistory})
         layout->addWidget(button);
-    }
     // Shows the page being worked; off, the browser stays out of sight as it always has.
     FC.btnShowBrowser = Button("btnShowBrowser", tr("Show &Browser"), bar);
     FC.btnShowBrowser->setCheckable(true);
@@ -248,10 +252,12 @@ QWidget* TfrmMain::BuildBanner() {
 QWidget* TfrmMain::BuildDirectoryGroup() {
     FC.grpDirectories =
         Named(new QGroupBox(tr("Top Article Directories"), FC.panMain), "grpDirectories");
-    FC.grpDirectories->setMinimumWidth(200);
     auto* layout = new QVBoxLayout(FC.grpDirectories);
     FC.lbxDirectories =
         Named(new QListWidget(FC.grpDirectories), "lbxDirectories", tr("Top Article Directories"));
+    // The list's own least width; the group is never narrower than its buttons' captions either,
+    // and below that the page scrolls (with the browser panel beside it, say).
+    FC.lbxDirectories->setMinimumWidth(180);
     FC.lbxDirectories->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FC.lbxDirectories->setSortingEnabled(false);
     layout->addWidget(FC.lbxDirectories, 1);

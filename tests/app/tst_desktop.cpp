@@ -5,6 +5,7 @@
 #include "DefaultBrowser.h"
 #include "FAbout.h"
 #include "FAccounts.h"
+#include "FBrowser.h"
 #include "FMain.h"
 #include "FNews.h"
 #include "HttpClient.h"
@@ -128,6 +129,17 @@ void CheckArticleFields(const TMainComponents& c) {
                      qPrintable(Describe(all[a]) + " overlaps " + Describe(all[b])));
 }
 
+// Every button shown on the main page shows its whole caption.
+void CheckButtonCaptions(const TMainComponents& c) {
+    for (const QPushButton* button : c.stsMain->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(c.stsMain))
+            continue;
+        const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+        QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(caption),
+                 qPrintable(Describe(button) + " cuts \"" + caption + "\""));
+    }
+}
+
 // Drags a splitter so that its second pane asks for size; the splitter keeps both panes at
 // their minimum at least.
 void DragSplitter(QSplitter* splitter, int second) {
@@ -197,30 +209,38 @@ void TestDesktop::cleanup() {
 }
 
 // Each row: the window's size, where the two splitters are dragged (the size the directory
-// group and the log ask for; 0 leaves the splitter alone), and a skin's style sheet.
+// group and the log ask for; 0 leaves the splitter alone), a skin's style sheet, and whether
+// the browser panel takes its half of the window.
 void TestDesktop::articleFieldsStayUsable_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("directories");
     QTest::addColumn<int>("log");
     QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("browser");
     const QString large = QStringLiteral("QWidget { font-size: 14pt; }");
     const QString huge = QStringLiteral("QWidget { font-size: 20pt; }");
-    QTest::newRow("designed size") << QSize(990, 683) << 0 << 0 << QString();
-    QTest::newRow("tiny window") << QSize(320, 200) << 0 << 0 << QString();
-    QTest::newRow("1024x600 screen") << QSize(1016, 520) << 0 << 0 << QString();
-    QTest::newRow("1280x720 at 1.5x") << QSize(845, 419) << 0 << 0 << QString();
-    QTest::newRow("1920x1080 at 2x") << QSize(920, 500) << 0 << 0 << QString();
-    QTest::newRow("narrow and tall") << QSize(600, 1100) << 0 << 0 << QString();
-    QTest::newRow("wide and short") << QSize(1900, 380) << 0 << 0 << QString();
-    QTest::newRow("large screen") << QSize(2560, 1400) << 0 << 0 << QString();
-    QTest::newRow("directories dragged wide") << QSize(990, 683) << 5000 << 0 << QString();
-    QTest::newRow("directories dragged narrow") << QSize(990, 683) << 1 << 0 << QString();
-    QTest::newRow("log dragged up") << QSize(990, 683) << 0 << 5000 << QString();
-    QTest::newRow("log dragged down") << QSize(990, 683) << 0 << 1 << QString();
-    QTest::newRow("both dragged, small window") << QSize(700, 450) << 5000 << 5000 << QString();
-    QTest::newRow("large font") << QSize(990, 683) << 0 << 0 << large;
-    QTest::newRow("large font, directories wide") << QSize(990, 683) << 5000 << 5000 << large;
-    QTest::newRow("huge font, small window") << QSize(640, 480) << 5000 << 0 << huge;
+    QTest::newRow("designed size") << QSize(990, 683) << 0 << 0 << QString() << false;
+    QTest::newRow("tiny window") << QSize(320, 200) << 0 << 0 << QString() << false;
+    QTest::newRow("1024x600 screen") << QSize(1016, 520) << 0 << 0 << QString() << false;
+    QTest::newRow("1280x720 at 1.5x") << QSize(845, 419) << 0 << 0 << QString() << false;
+    QTest::newRow("1920x1080 at 2x") << QSize(920, 500) << 0 << 0 << QString() << false;
+    QTest::newRow("narrow and tall") << QSize(600, 1100) << 0 << 0 << QString() << false;
+    QTest::newRow("wide and short") << QSize(1900, 380) << 0 << 0 << QString() << false;
+    QTest::newRow("large screen") << QSize(2560, 1400) << 0 << 0 << QString() << false;
+    QTest::newRow("directories dragged wide") << QSize(990, 683) << 5000 << 0 << QString() << false;
+    QTest::newRow("directories dragged narrow") << QSize(990, 683) << 1 << 0 << QString() << false;
+    QTest::newRow("log dragged up") << QSize(990, 683) << 0 << 5000 << QString() << false;
+    QTest::newRow("log dragged down") << QSize(990, 683) << 0 << 1 << QString() << false;
+    QTest::newRow("both dragged, small window")
+        << QSize(700, 450) << 5000 << 5000 << QString() << false;
+    QTest::newRow("large font") << QSize(990, 683) << 0 << 0 << large << false;
+    QTest::newRow("large font, directories wide")
+        << QSize(990, 683) << 5000 << 5000 << large << false;
+    QTest::newRow("huge font, small window") << QSize(640, 480) << 5000 << 0 << huge << false;
+    QTest::newRow("browser shown") << QSize(1400, 820) << 0 << 0 << QString() << true;
+    QTest::newRow("browser shown, 1024x600 screen")
+        << QSize(1016, 520) << 0 << 0 << QString() << true;
+    QTest::newRow("browser shown, large font") << QSize(1400, 820) << 0 << 0 << large << true;
 }
 
 void TestDesktop::articleFieldsStayUsable() {
@@ -228,17 +248,22 @@ void TestDesktop::articleFieldsStayUsable() {
     QFETCH(int, directories);
     QFETCH(int, log);
     QFETCH(QString, skin);
+    QFETCH(bool, browser);
     TfrmMain window(FFolder.path());
     const TMainComponents& c = window.Components();
     ShowAndSettle(window);
     if (!skin.isEmpty())
         window.setStyleSheet(skin);
     window.resize(size);
+    if (browser)
+        QTest::mouseClick(c.btnShowBrowser, Qt::LeftButton);
     QApplication::processEvents();
+    QCOMPARE(c.frmBrowser->isVisible(), browser);
     DragSplitter(c.splDirectories, directories);
     DragSplitter(c.splLog, log);
     QApplication::processEvents();
     CheckArticleFields(c);
+    CheckButtonCaptions(c);
     // The status bar stays in the window, whatever the page needs.
     QVERIFY(window.rect().contains(c.bsSkinStatusBar1->geometry()));
 }
@@ -381,13 +406,13 @@ void TestDesktop::keepsGeometryAndSplittersForTheNextStart() {
         window.setGeometry(
             QRect(available.topLeft() + QPoint(20, 50), available.size() - QSize(40, 100)));
         QApplication::processEvents();
-        DragSplitter(c.splDirectories, 230);
+        DragSplitter(c.splDirectories, 320);
         DragSplitter(c.splLog, 110);
         QApplication::processEvents();
         geometry = window.geometry();
         directories = c.splDirectories->sizes();
         log = c.splLog->sizes();
-        QCOMPARE(directories.at(1), 230);
+        QCOMPARE(directories.at(1), 320);
         QCOMPARE(log.at(1), 110);
         QVERIFY(window.close());
     }
@@ -435,7 +460,7 @@ void TestDesktop::restoresOnlyWhatStillFits_data() {
     QTest::addColumn<bool>("maximized");
     QTest::addColumn<bool>("splittersUsed");
     const QByteArray fits = "Left=20\nTop=50\nWidth=760\nHeight=700\n";
-    const QByteArray splitters = "DirectorySplitter=400,230\nLogSplitter=300,110\n";
+    const QByteArray splitters = "DirectorySplitter=400,320\nLogSplitter=300,110\n";
     QTest::newRow("all of it") << "[MainWindow]\n" + fits + splitters << true << false << true;
     QTest::newRow("off every screen")
         << "[MainWindow]\nLeft=9000\nTop=50\nWidth=760\nHeight=700\n" + splitters << false << false
@@ -482,7 +507,7 @@ void TestDesktop::restoresOnlyWhatStillFits() {
         QCOMPARE(window.geometry(), PlaceWindow(available, TfrmMain::DesignSize,
                                                 window.minimumSizeHint(), AssumedWindowFrame));
     QCOMPARE(bool(window.windowState() & Qt::WindowMaximized), maximized);
-    QCOMPARE(keptPanes(window), splittersUsed ? QList<int>({230, 110}) : firstStart);
+    QCOMPARE(keptPanes(window), splittersUsed ? QList<int>({320, 110}) : firstStart);
 }
 
 // Each row: the control with the keyboard focus, the key with its modifiers, and the button

@@ -52,6 +52,7 @@ private slots:
     void duplicateGuardAsks_data();
     void duplicateGuardAsks();
     void closingDuringARunInterruptsIt();
+    void closingDuringAPause();
     // Last: it ends the application's event loop, and no page loads after that.
     void closingDuringTheLoginWaitEndsAtOnce();
 
@@ -588,6 +589,35 @@ void TE2eWindowTest::closingDuringARunInterruptsIt() {
     QVERIFY(run);
     QCOMPARE(run->End, TRunEnd::Interrupted);
     QCOMPARE(ResumePlan(*run).Urls, QStringList{FSites.BaseUrl() + "/silent"});
+}
+
+void TE2eWindowTest::closingDuringAPause() {
+    // The window closes while a directory waits for the user: the pause ends with the window,
+    // nothing is sent, and the history keeps the run as interrupted, to be resumed.
+    FSites.Server().ClearRequests();
+    auto window = std::make_unique<TfrmMain>(FFolder.path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->Engine()->SetTimings(ShortTimings(60000)));
+    const TMainComponents& c = window->Components();
+    Select(*window, {"captcha"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(c.frmBrowser->PersonNeededShown(), 30000);
+    QVERIFY(window->Engine()->DirectoryPaused());
+    QVERIFY(window->close());
+    QString error;
+    const std::optional<THistoryRun> run =
+        window->History()->Run(*window->History()->LatestRun(&error), &error);
+    window.reset();
+    QVERIFY2(run, qPrintable(error));
+    QCOMPARE(run->End, TRunEnd::Interrupted);
+    QCOMPARE(run->Directories.size(), 1);
+    QCOMPARE(DirectoryState(run->Directories.at(0), run->End), QString("Interrupted"));
+    QCOMPARE(ResumePlan(*run).Urls, QStringList{FSites.BaseUrl() + "/captcha"});
+    // Given time, the closed window's page sends nothing.
+    QTest::qWait(500);
+    for (const THttpRequest& request : FSites.RequestsOf("captcha"))
+        QVERIFY2(!request.Path.endsWith("/dosubmit.php"), qPrintable(request.Path));
 }
 
 void TE2eWindowTest::closingDuringTheLoginWaitEndsAtOnce() {

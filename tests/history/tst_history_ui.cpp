@@ -43,6 +43,7 @@ private slots:
     void retryAndResume_data();
     void retryAndResume();
     void exportsTheChosenRun();
+    void opensWholeOnASmallScreen();
 };
 
 void THistoryWindowTest::listsRunsNewestFirst() {
@@ -169,4 +170,23 @@ void THistoryWindowTest::exportsTheChosenRun() {
 }
 
 INKRIDER_TEST_MAIN(THistoryWindowTest, QApplication)
+void THistoryWindowTest::opensWholeOnASmallScreen() {
+    // The test screen (800x600) is smaller than the window's designed size.
+    THistoryFixture h;
+    h.AddRun({{"http://a.test", "OK"}});
+    TRecordedMessages messages;
+    TfrmHistory window(*h.Store, false, messages);
+    const QRect area = window.screen()->availableGeometry();
+    QVERIFY(area.width() < 900 || area.height() < 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(area.contains(window.frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                   .arg(window.x())
+                                                                   .arg(window.y())
+                                                                   .arg(window.width())
+                                                                   .arg(window.height())));
+    QVERIFY(window.btnClose->isVisible());
+    QVERIFY(window.rect().contains(window.btnClose->geometry()));
+}
+
 #include "tst_history_ui.moc"

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -30,6 +31,8 @@ enum TDirectoryColumn {
     colPerson,
     colRate
 };
+// Room for the title bar and borders the desktop puts around the window.
+constexpr QMargins FrameAllowance(4, 36, 4, 4);
 // Success rates look back over this many of a directory's runs.
 constexpr int RateRuns = 10;
 
@@ -152,8 +155,18 @@ TfrmHistory::TfrmHistory(const THistoryStore& store, bool runInProgress, TUserMe
 }
 
 void TfrmHistory::showEvent(QShowEvent* event) {
+    const bool first = !std::exchange(FShown, true);
+    if (first) {
+        // A small screen gets a smaller window, whole on it (the dialog's own placement keeps
+        // it there); its lists and evidence scroll.
+        const QWidget* anchor = parentWidget() ? parentWidget() : this;
+        if (const QScreen* shown = anchor->screen())
+            resize(size()
+                       .boundedTo(shown->availableGeometry().marginsRemoved(FrameAllowance).size())
+                       .expandedTo(minimumSizeHint()));
+    }
     QDialog::showEvent(event);
-    if (!std::exchange(FShown, true))
+    if (first)
         lvwRuns->setFocus();
 }
 

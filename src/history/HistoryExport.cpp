@@ -1,5 +1,7 @@
 #include "HistoryExport.h"
 
+#include "SequenceText.h"
+
 #include <QJsonDocument>
 
 namespace {
@@ -153,11 +155,14 @@ QByteArray ReportHtml(const TRunReport& report) {
                        "img-src data:; style-src 'unsafe-inline'\">\n");
     html += QStringLiteral("<title>Inkrider run %1</title>\n").arg(run.Id);
     html += QStringLiteral(
-        "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
-        "th,td{border:1px solid #bbb;padding:.3em .6em;text-align:left;vertical-align:top}"
-        "pre{white-space:pre-wrap}.ok{color:#008000}.bad{color:#ff0000}.normal{color:#000}"
-        "img{max-width:100%;border:1px solid #bbb}section{margin-top:2em}</style>\n"
-        "</head><body>\n");
+                "<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
+                "th,td{border:1px solid #bbb;padding:.3em .6em;text-align:left;vertical-align:top}"
+                "pre{white-space:pre-wrap}.ok{color:%1}.bad{color:%2}.normal{color:%3}"
+                "img{max-width:100%;border:1px solid #bbb}section{margin-top:2em}</style>\n"
+                "</head><body>\n")
+                .arg(LogKindColor(QStringLiteral("OK")).name(),
+                     LogKindColor(QStringLiteral("BAD")).name(),
+                     LogKindColor(QStringLiteral("NORMAL")).name());
     html += QStringLiteral("<h1>Run %1: %2</h1>\n").arg(run.Id).arg(Html(run.Title));
     html += QStringLiteral("<table><tbody>\n");
     const QList<QPair<QString, QString>> summary{
@@ -200,4 +205,15 @@ QByteArray ReportHtml(const TRunReport& report) {
     }
     html += QStringLiteral("</body></html>\n");
     return html.toUtf8();
+}
+
+TReportWriter ReportWriter(const QString& kind) {
+    const QString name = kind.toLower();
+    if (name == QLatin1String("html") || name == QLatin1String("htm"))
+        return ReportHtml;
+    if (name == QLatin1String("csv"))
+        return ReportCsv;
+    if (name == QLatin1String("json"))
+        return ReportJson;
+    return nullptr;
 }

@@ -25,3 +25,8 @@ QJsonArray RunsJson(const QList<THistoryRun>& runs);
 QByteArray ReportCsv(const TRunReport& report);
 QByteArray ReportJson(const TRunReport& report);
 QByteArray ReportHtml(const TRunReport& report);
+
+using TReportWriter = QByteArray (*)(const TRunReport& report);
+// The report of a kind, as a file suffix or option names it ("html" or "htm", "csv", "json");
+// null for any other.
+TReportWriter ReportWriter(const QString& kind);

@@ -7,6 +7,29 @@
 
 namespace {
 constexpr int MaxEvidenceWaiting = 4;
+
+QString Refused(const QString& error) {
+    return error.isEmpty() ? QStringLiteral("the history refused the record") : error;
+}
+
+// The slow half of keeping evidence, on the evidence thread: encodes and writes the files.
+TEvidenceFiles EncodeEvidence(const QString& folder, qint64 directory,
+                              const std::optional<QImage>& shot,
+                              const std::optional<QString>& markup) {
+    QByteArray markupBytes, png;
+    if (markup)
+        markupBytes = markup->toUtf8();
+    if (shot) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        // A page has no transparency. Without it, and at quality 80 (deflate level 1), a frame
+        // encodes in 60% of the default's time for some 13% more bytes.
+        if (!shot->convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", 80))
+            png.clear();
+    }
+    return THistoryStore::WriteEvidence(folder, directory, markup ? &markupBytes : nullptr,
+                                        png.isEmpty() ? nullptr : &png);
+}
 } // namespace
 
 THistoryRecorder::THistoryRecorder(THistoryStore* store, QString openError, QString source)
@@ -17,8 +40,7 @@ THistoryRecorder::THistoryRecorder(THistoryStore* store, QString openError, QStr
 }
 
 THistoryRecorder::~THistoryRecorder() {
-    WriteQueued();
-    KeepWrittenEvidence(true);
+    WriteEverything();
     if (FOpen)
         CloseRun(TRunEnd::Interrupted);
 }
@@ -35,9 +57,17 @@ QString THistoryRecorder::KeepWrittenEvidence(bool wait) {
     for (const TEvidenceFiles& files : written) {
         QString error;
         if (!FStore->KeepEvidence(files, &error) && first.isEmpty())
-            first = error.isEmpty() ? QStringLiteral("the history refused the record") : error;
+            first = Refused(error);
     }
     return first;
+}
+
+QString THistoryRecorder::WriteEverything() {
+    if (!FStore)
+        return {};
+    const QString written = WriteQueued();
+    const QString kept = KeepWrittenEvidence(true);
+    return written.isEmpty() ? kept : written;
 }
 
 void THistoryRecorder::SetOrigin(qint64 run, const QString& kind) {
@@ -46,8 +76,7 @@ void THistoryRecorder::SetOrigin(qint64 run, const QString& kind) {
 }
 
 void THistoryRecorder::Interrupt() {
-    WriteQueued();
-    KeepWrittenEvidence(true);
+    WriteEverything();
     if (FOpen)
         CloseRun(TRunEnd::Interrupted);
     // What the engine says of the run from here is not recorded.
@@ -92,9 +121,7 @@ QString THistoryRecorder::WriteQueued() {
             return true;
         },
         &error);
-    if (ok)
-        return {};
-    return error.isEmpty() ? QStringLiteral("the history refused the record") : error;
+    return ok ? QString() : Refused(error);
 }
 
 void THistoryRecorder::CloseRun(TRunEnd end) {
@@ -106,11 +133,8 @@ void THistoryRecorder::CloseRun(TRunEnd end) {
 }
 
 QString THistoryRecorder::RunStarted(const QStringList& urls, const TArticleFields& article) {
-    // A run that was never told its end leaves no evidence unnamed.
-    if (FStore) {
-        WriteQueued();
-        KeepWrittenEvidence(true);
-    }
+    // A run that was never told its end leaves nothing unwritten.
+    WriteEverything();
     if (FOpen)
         CloseRun(TRunEnd::Interrupted);
     FDirectories.clear();
@@ -195,19 +219,7 @@ QString THistoryRecorder::CaptureEvidence(const QString& url, TPage& page) {
         FEvidenceWriter.waitForDone();
     ++FEvidenceWaiting;
     FEvidenceWriter.start([this, folder = FStore->EvidenceFolder(), directory, shot, markup] {
-        QByteArray markupBytes, png;
-        if (markup)
-            markupBytes = markup->toUtf8();
-        if (shot) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            // A page has no transparency. Without it, and at quality 80 (deflate level 1), a
-            // frame encodes in 60% of the default's time for some 13% more bytes.
-            if (!shot->convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", 80))
-                png.clear();
-        }
-        TEvidenceFiles files = THistoryStore::WriteEvidence(
-            folder, directory, markup ? &markupBytes : nullptr, png.isEmpty() ? nullptr : &png);
+        TEvidenceFiles files = EncodeEvidence(folder, directory, shot, markup);
         QMutexLocker lock(&FWrittenLock);
         FWritten.append(std::move(files));
         --FEvidenceWaiting;
@@ -234,12 +246,11 @@ QString THistoryRecorder::RunEnded(bool stopped) {
     if (!FOpen || !FStore)
         return {};
     // The run's record and evidence are in its rows before the run reads as ended.
-    const QString written = WriteQueued();
-    const QString kept = written.isEmpty() ? KeepWrittenEvidence(true) : written;
+    const QString written = WriteEverything();
     FOpen = false;
     QString error;
     const bool ok =
         FStore->EndRun(FRun, stopped ? TRunEnd::Stopped : TRunEnd::Completed, Time(), &error);
     FLock.reset();
-    return ok ? kept : error;
+    return ok ? written : error;
 }

@@ -73,6 +73,8 @@ private:
     // Names the evidence files written since the last call in their rows; wait: first let
     // the files being written finish. Returns the first error.
     QString KeepWrittenEvidence(bool wait);
+    // The queued writes and all evidence, the evidence thread waited for; the first error.
+    QString WriteEverything();
 
     THistoryStore* FStore;
     QString FOpenError;

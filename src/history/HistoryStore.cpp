@@ -134,6 +134,7 @@ struct THistoryStore::TImpl {
     QString LockPath(qint64 run) const { return Folder + QStringLiteral("run-%1.lock").arg(run); }
     bool ReadRuns(const QString& where, const QVariantList& values, QList<THistoryRun>* runs,
                   QString* error) const;
+    std::optional<qint64> EvidenceBytes(QString* error) const;
     bool DropOldestEvidence(QString* error) const;
     void RemoveOrphanEvidence() const;
 };
@@ -145,17 +146,11 @@ THistoryOpen THistoryStore::Open(const QString& folder, bool create) {
     THistoryOpen result;
     const QString base = QDir(folder).absolutePath() + QLatin1Char('/');
     const QString path = base + DatabaseName;
-    if (!QFileInfo::exists(path)) {
-        if (!create) {
-            result.Missing = true;
-            return result;
-        }
-        if (!QDir().mkpath(base + EvidenceName)) {
-            result.Error = QStringLiteral("Cannot make the history folder \"%1\".")
-                               .arg(QDir::toNativeSeparators(base + EvidenceName));
-            return result;
-        }
-    } else if (create && !QDir().mkpath(base + EvidenceName)) {
+    if (!create && !QFileInfo::exists(path)) {
+        result.Missing = true;
+        return result;
+    }
+    if (create && !QDir().mkpath(base + EvidenceName)) {
         result.Error = QStringLiteral("Cannot make the history folder \"%1\".")
                            .arg(QDir::toNativeSeparators(base + EvidenceName));
         return result;
@@ -226,43 +221,37 @@ bool THistoryStore::Together(const std::function<bool(QString* error)>& writes, 
 }
 
 std::optional<TRunIds> THistoryStore::BeginRun(const TNewRun& run, QString* error) {
-    QSqlDatabase db = FImpl->Database();
-    if (!db.transaction()) {
-        if (error)
-            *error = QStringLiteral("History database error: %1").arg(db.lastError().text());
-        return std::nullopt;
-    }
     TRunIds ids;
-    bool ok = true;
-    {
-        QSqlQuery query(db);
-        ok = FImpl->Exec(
-            query,
-            QStringLiteral("INSERT INTO runs (runstarted, runtitle, runhash, "
-                           "runsource, runorigin, runoriginkind) "
-                           "VALUES (?, COALESCE(?, ''), COALESCE(?, ''), COALESCE(?, ''), ?, "
-                           "COALESCE(?, ''))"),
-            {Time(run.Started), run.Title, run.Hash, run.Source,
-             run.Origin > 0 ? QVariant(run.Origin) : QVariant(QMetaType(QMetaType::LongLong)),
-             run.OriginKind},
-            error);
-        ids.Run = query.lastInsertId().toLongLong();
-    }
-    for (qsizetype i = 0; ok && i < run.Urls.size(); ++i) {
-        QSqlQuery query(db);
-        ok = FImpl->Exec(query,
-                         QStringLiteral("INSERT INTO directories (runid, dirposition, dirurl) "
-                                        "VALUES (?, ?, COALESCE(?, ''))"),
-                         {ids.Run, int(i + 1), run.Urls.at(i)}, error);
-        ids.Directories << query.lastInsertId().toLongLong();
-    }
     // The run and all its directories, or nothing: resuming relies on knowing every directory.
-    if (!ok || !db.commit()) {
-        if (ok && error)
-            *error = QStringLiteral("History database error: %1").arg(db.lastError().text());
-        db.rollback();
+    const bool ok = Together(
+        [&](QString* failure) {
+            QSqlQuery query(FImpl->Database());
+            if (!FImpl->Exec(
+                    query,
+                    QStringLiteral("INSERT INTO runs (runstarted, runtitle, runhash, "
+                                   "runsource, runorigin, runoriginkind) "
+                                   "VALUES (?, COALESCE(?, ''), COALESCE(?, ''), COALESCE(?, ''), "
+                                   "?, COALESCE(?, ''))"),
+                    {Time(run.Started), run.Title, run.Hash, run.Source,
+                     run.Origin > 0 ? QVariant(run.Origin)
+                                    : QVariant(QMetaType(QMetaType::LongLong)),
+                     run.OriginKind},
+                    failure))
+                return false;
+            ids.Run = query.lastInsertId().toLongLong();
+            for (qsizetype i = 0; i < run.Urls.size(); ++i) {
+                if (!FImpl->Exec(query,
+                                 QStringLiteral("INSERT INTO directories (runid, dirposition, "
+                                                "dirurl) VALUES (?, ?, COALESCE(?, ''))"),
+                                 {ids.Run, int(i + 1), run.Urls.at(i)}, failure))
+                    return false;
+                ids.Directories << query.lastInsertId().toLongLong();
+            }
+            return true;
+        },
+        error);
+    if (!ok)
         return std::nullopt;
-    }
     return ids;
 }
 
@@ -356,14 +345,20 @@ bool THistoryStore::KeepEvidence(const TEvidenceFiles& files, QString* error) {
     return FImpl->DropOldestEvidence(error);
 }
 
-bool THistoryStore::TImpl::DropOldestEvidence(QString* error) const {
-    QSqlQuery total(Database());
-    if (!Exec(total, QStringLiteral("SELECT COALESCE(SUM(direvidencebytes), 0) FROM directories"),
+std::optional<qint64> THistoryStore::TImpl::EvidenceBytes(QString* error) const {
+    QSqlQuery query(Database());
+    if (!Exec(query, QStringLiteral("SELECT COALESCE(SUM(direvidencebytes), 0) FROM directories"),
               {}, error) ||
-        !total.next())
+        !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
+bool THistoryStore::TImpl::DropOldestEvidence(QString* error) const {
+    const std::optional<qint64> total = EvidenceBytes(error);
+    if (!total)
         return false;
-    qint64 kept = total.value(0).toLongLong();
-    total.finish();
+    qint64 kept = *total;
     while (kept > EvidenceLimit) {
         QSqlQuery oldest(Database());
         if (!Exec(oldest,
@@ -583,11 +578,5 @@ THistoryStore::SuccessRates(const QStringList& urls, int lastRuns, QString* erro
 }
 
 std::optional<qint64> THistoryStore::EvidenceBytes(QString* error) const {
-    QSqlQuery query(FImpl->Database());
-    if (!FImpl->Exec(query,
-                     QStringLiteral("SELECT COALESCE(SUM(direvidencebytes), 0) FROM directories"),
-                     {}, error) ||
-        !query.next())
-        return std::nullopt;
-    return query.value(0).toLongLong();
+    return FImpl->EvidenceBytes(error);
 }

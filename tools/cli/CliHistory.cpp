@@ -2,6 +2,7 @@
 // an HTML, CSV or JSON report.
 
 #include "CliCommand.h"
+#include "CliRunHistory.h"
 #include "DocumentText.h"
 #include "HistoryExport.h"
 #include "HistorySettings.h"
@@ -79,16 +80,14 @@ int Report(const TCliInvocation& cli) {
             arguments.isEmpty()
                 ? QStringLiteral("missing RUN")
                 : QStringLiteral("unexpected argument \"%1\"").arg(arguments.at(1)));
-    bool ok = false;
-    const qint64 id = arguments.first().toLongLong(&ok);
-    if (!ok || id <= 0)
+    const std::optional<qint64> parsed = ParseRunNumber(arguments.first());
+    if (!parsed)
         return cli.UsageError(QStringLiteral("\"%1\" is not a run number").arg(arguments.first()));
-    const QList<std::pair<QString, QByteArray (*)(const TRunReport&)>> formats{
-        {QStringLiteral("html"), ReportHtml},
-        {QStringLiteral("csv"), ReportCsv},
-        {QStringLiteral("json"), ReportJson}};
+    const qint64 id = *parsed;
+    const QStringList formats{QStringLiteral("html"), QStringLiteral("csv"),
+                              QStringLiteral("json")};
     bool any = false;
-    for (const auto& [option, format] : formats) {
+    for (const QString& option : formats) {
         any |= cli.IsSet(option);
         if (cli.IsSet(option) && cli.Value(option).isEmpty())
             return cli.UsageError(QStringLiteral("--%1 needs a file").arg(option));
@@ -108,10 +107,11 @@ int Report(const TCliInvocation& cli) {
         return cli.Fail(CliUsage, error.isEmpty()
                                       ? QStringLiteral("there is no run %1 in the history").arg(id)
                                       : error);
-    for (const auto& [option, format] : formats) {
+    for (const QString& option : formats) {
         if (!cli.IsSet(option))
             continue;
-        const QString failure = WriteFileAtomically(cli.Value(option), format(*report));
+        const QString failure =
+            WriteFileAtomically(cli.Value(option), ReportWriter(option)(*report));
         if (!failure.isEmpty())
             return cli.Fail(CliFault, failure);
     }

@@ -52,13 +52,15 @@ QString CheckRunHistoryOptions(const TCliInvocation& cli) {
         return QStringLiteral("unexpected argument \"%1\"").arg(arguments.first());
     if (arguments.size() > 1)
         return QStringLiteral("unexpected argument \"%1\"").arg(arguments.at(1));
-    if (arguments.size() == 1) {
-        bool ok = false;
-        const qint64 run = arguments.first().toLongLong(&ok);
-        if (!ok || run <= 0)
-            return QStringLiteral("\"%1\" is not a run number").arg(arguments.first());
-    }
+    if (arguments.size() == 1 && !ParseRunNumber(arguments.first()))
+        return QStringLiteral("\"%1\" is not a run number").arg(arguments.first());
     return {};
+}
+
+std::optional<qint64> ParseRunNumber(const QString& text) {
+    bool ok = false;
+    const qint64 run = text.toLongLong(&ok);
+    return ok && run > 0 ? std::optional<qint64>(run) : std::nullopt;
 }
 
 TCliHistory OpenCliHistory(const TInstallationFolders& folders) {
@@ -80,7 +82,7 @@ TCliRunChoice ChooseRunDirectories(const TCliInvocation& cli, TCliHistory& histo
     if (!store)
         return {{}, cli.Fail(CliUsage, history.Open.Error)};
     QString error;
-    qint64 id = cli.Arguments().value(0).toLongLong();
+    qint64 id = ParseRunNumber(cli.Arguments().value(0)).value_or(0);
     if (id == 0) {
         const std::optional<qint64> latest = store->LatestRun(&error);
         if (!latest)

@@ -34,3 +34,5 @@ QStringList GuardDuplicates(const TCliInvocation& cli, const TCliHistory& histor
 // the options fit together).
 QList<QCommandLineOption> CliRunHistoryOptions();
 QString CheckRunHistoryOptions(const TCliInvocation& cli);
+// A run's number as the history command shows it (a whole number from 1); nullopt otherwise.
+std::optional<qint64> ParseRunNumber(const QString& text);

@@ -3,6 +3,7 @@
 #include "DocumentText.h"
 #include "HistoryExport.h"
 #include "HistoryWords.h"
+#include "SequenceText.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -263,10 +264,7 @@ void TfrmHistory::lvwDirectoriesChange() {
     for (const THistoryLine& line :
          FStore.Lines(directory->Id, &error).value_or(QList<THistoryLine>())) {
         QTextCharFormat format;
-        if (line.Kind == QLatin1String("OK"))
-            format.setForeground(QColor(0, 128, 0));
-        else if (line.Kind == QLatin1String("BAD"))
-            format.setForeground(QColor(255, 0, 0));
+        format.setForeground(LogKindColor(line.Kind));
         QTextCursor cursor(rchLines->document());
         cursor.movePosition(QTextCursor::End);
         if (!rchLines->document()->isEmpty())
@@ -309,22 +307,15 @@ QString TfrmHistory::ExportRun(const QString& path) const {
     const THistoryRun* run = ChosenRun();
     if (!run)
         return tr("No run is chosen.");
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const bool html = suffix == QLatin1String("html") || suffix == QLatin1String("htm");
+    const TReportWriter writer = ReportWriter(QFileInfo(path).suffix());
+    if (!writer)
+        return tr("Choose a file ending in .html, .csv or .json.");
     QString error;
-    const std::optional<TRunReport> report = LoadRunReport(FStore, run->Id, html, &error);
+    const std::optional<TRunReport> report =
+        LoadRunReport(FStore, run->Id, writer == ReportHtml, &error);
     if (!report)
         return error.isEmpty() ? tr("Run %1 is no longer in the history.").arg(run->Id) : error;
-    QByteArray bytes;
-    if (html)
-        bytes = ReportHtml(*report);
-    else if (suffix == QLatin1String("csv"))
-        bytes = ReportCsv(*report);
-    else if (suffix == QLatin1String("json"))
-        bytes = ReportJson(*report);
-    else
-        return tr("Choose a file ending in .html, .csv or .json.");
-    return WriteFileAtomically(path, bytes);
+    return WriteFileAtomically(path, writer(*report));
 }
 
 void TfrmHistory::btnExportClick() {

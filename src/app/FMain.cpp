@@ -277,6 +277,9 @@ void TfrmMain::FormShow() {
             FC.prfWelcome = nullptr;
             FC.bsSkinButton1 = nullptr;
         }
+        // Typing at start-up goes into the article, never into a button a blank would press.
+        if (!FShown)
+            FC.edtTitle->setFocus(Qt::OtherFocusReason);
     } else if (FC.prfWelcome) {
         FC.prfWelcome->ShowHtml(FWelcomeText);
         FC.bsSkinButton1->setFocus();
@@ -302,6 +305,7 @@ void TfrmMain::FormResize() {
 
 void TfrmMain::bsSkinButton1Click() {
     FC.pgcPrinc->setCurrentWidget(FC.stsMain);
+    FC.edtTitle->setFocus(Qt::OtherFocusReason);
     if (!FWelcomeText.isEmpty() && !FC.Timer1->isActive())
         StartTimer1();
 }

@@ -193,6 +193,8 @@ private:
     void ConnectPersonNeeded();
     // Starts a run over urls; another run holding the installation is said in a box.
     bool StartRun(const QStringList& urls);
+    // An article without a title or a body goes out only when the user says so.
+    bool ConfirmArticleGaps();
     // History (FMainHistory.cpp).
     void OpenHistory();
     // urls without the directories that already accepted this article, when the user so chooses.

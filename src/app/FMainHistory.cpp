@@ -48,6 +48,8 @@ void TfrmMain::btnHistoryClick() {
 void TfrmMain::RunFromHistory(const THistoryRequest& request) {
     if (request.Kind == THistoryRequest::TKind::None || !FEngine || SubmitRunning())
         return;
+    if (!ConfirmArticleGaps())
+        return;
     if (!request.Plan.MaybeSent.isEmpty())
         FMessageBox->Information(
             tr("These directories may have received the article already; they are left out:\n\n"

@@ -116,7 +116,20 @@ void TfrmMain::btnSubmitClick() {
     for (int i = 0; i < FC.lbxDirectories->count(); ++i)
         if (FC.lbxDirectories->item(i)->isSelected())
             selected << FC.lbxDirectories->item(i)->text();
+    if (!selected.isEmpty() && !ConfirmArticleGaps())
+        return;
     StartRun(GuardDuplicates(selected));
+}
+
+bool TfrmMain::ConfirmArticleGaps() {
+    const TArticleGaps gaps = ArticleGaps(ArticleFromControls());
+    if (!gaps.Any())
+        return true;
+    const QString text = gaps.NoTitle && gaps.NoBody
+                             ? tr("The article has no title and no body. Send it anyway?")
+                         : gaps.NoTitle ? tr("The article has no title. Send it anyway?")
+                                        : tr("The article has no body. Send it anyway?");
+    return FMessageBox->YesNo(text);
 }
 
 bool TfrmMain::StartRun(const QStringList& urls) {

@@ -42,6 +42,10 @@ bool TMessageBox::Question(const QString& text, const QString& firstCaption,
     return box.clickedButton() == first;
 }
 
+bool TMessageBox::YesNo(const QString& text) {
+    return Show(TMessageKind::YesNo, text);
+}
+
 void TMessageBox::SetScriptForTesting(TScript script) {
     Script() = std::move(script);
 }
@@ -64,6 +68,9 @@ bool TMessageBox::Show(TMessageKind kind, const QString& text) {
     case TMessageKind::Error:
         QMessageBox::critical(FParent, caption, text, QMessageBox::Ok);
         return true;
+    case TMessageKind::YesNo:
+        return QMessageBox::question(FParent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     case TMessageKind::Question:
         break; // Question() shows its own box
     }

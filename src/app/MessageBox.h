@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-enum class TMessageKind { Warning, Information, Confirm, Error, Question };
+enum class TMessageKind { Warning, Information, Confirm, Error, Question, YesNo };
 
 class TMessageBox : public TUserMessages {
 public:
@@ -24,6 +24,9 @@ public:
     // A question with two answers; true for the first, which is the default and also what
     // closing the box means.
     bool Question(const QString& text, const QString& firstCaption, const QString& secondCaption);
+    // A question answered Yes or No, true for Yes. No is the default, and what Escape and
+    // closing the box mean: a stray Enter never says yes.
+    bool YesNo(const QString& text);
 
     // While set, every box of every TMessageBox goes to script instead of the screen; its
     // return value is the answer of a Confirm. An empty function restores the real boxes.

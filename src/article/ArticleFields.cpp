@@ -39,3 +39,7 @@ QString TextFromEditor(const QString& rawText) {
             c = QLatin1Char('\n');
     return text;
 }
+
+TArticleGaps ArticleGaps(const TArticleFields& article) {
+    return {article.Title.trimmed().isEmpty(), article.Body.trimmed().isEmpty()};
+}

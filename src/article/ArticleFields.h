@@ -19,6 +19,15 @@ struct TArticleFields {
     QString CategoryName() const;
 };
 
+// What an article lacks that no directory should get without the user's word: a title or a body
+// of nothing but blanks. Sixty directories accepting an empty article is never what was meant.
+struct TArticleGaps {
+    bool NoTitle = false;
+    bool NoBody = false;
+    bool Any() const { return NoTitle || NoBody; }
+};
+TArticleGaps ArticleGaps(const TArticleFields& article);
+
 // The 19 fixed entries of the category box, index 0 first.
 const QStringList& ArticleCategories();
 

@@ -115,6 +115,9 @@ private Q_SLOTS:
     void addressButtons_data();
     void addressButtons();
     void directorySelection();
+    void startsTypingInTheTitle();
+    void emptyArticleAsksFirst_data();
+    void emptyArticleAsksFirst();
     void closingSetsStopRequestedFirst();
     void exitFromTrayMenu();
     void failedStartupStepIsShownAndLaterStepsRun_data();
@@ -413,6 +416,7 @@ void TestApp::welcomePageThenMainPage() {
     QTRY_COMPARE(QApplication::focusWidget(), c.bsSkinButton1);
     QTest::keyClick(c.bsSkinButton1, Qt::Key_Return);
     QCOMPARE(c.pgcPrinc->currentWidget(), c.stsMain);
+    QCOMPARE(QApplication::focusWidget(), c.edtTitle);
     QVERIFY(c.Timer1->isActive());
 
     // Every restore brings the welcome page back.
@@ -620,6 +624,72 @@ void TestApp::directorySelection() {
     c.btnClear->click();
     QVERIFY(c.lbxDirectories->selectedItems().isEmpty());
     QCOMPARE(c.lbxDirectories->currentRow(), -1);
+}
+
+// Typing at once goes into the title; a blank presses no button.
+void TestApp::startsTypingInTheTitle() {
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    window.AddDirectories({"http://127.0.0.1:1/a"});
+    c.lbxDirectories->selectAll();
+    ShowAndSettle(window);
+    QApplication::setActiveWindow(&window);
+    QTRY_COMPARE(QApplication::focusWidget(), c.edtTitle);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tips"));
+    QCOMPARE(c.edtTitle->text(), QStringLiteral(" Tips"));
+    QVERIFY(!window.SubmitRunning());
+    QVERIFY(ShownBoxes().isEmpty());
+}
+
+void TestApp::emptyArticleAsksFirst_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("answer");   // the user's answer to the question, if one is asked
+    QTest::addColumn<QString>("asked"); // empty: no question
+    QTest::newRow("whole article") << "Tips"
+                                   << "Text" << false << QString();
+    QTest::newRow("no body, no") << "Tips"
+                                 << "" << false << "The article has no body. Send it anyway?";
+    QTest::newRow("blank body, yes")
+        << "Tips"
+        << " \n\t" << true << "The article has no body. Send it anyway?";
+    QTest::newRow("no title") << "  "
+                              << "Text" << false << "The article has no title. Send it anyway?";
+    QTest::newRow("neither") << ""
+                             << "" << true
+                             << "The article has no title and no body. Send it anyway?";
+}
+
+// Submit asks before an article without a title or a body goes out, No by default.
+void TestApp::emptyArticleAsksFirst() {
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+    QFETCH(bool, answer);
+    QFETCH(QString, asked);
+    TMessageBox::SetScriptForTesting([answer](TMessageKind kind, const QString& text) {
+        ShownBoxes().append({kind, text});
+        return answer;
+    });
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    // Loopback, a port nothing listens on: the run starts and fails, nothing leaves the machine.
+    window.AddDirectories({"http://127.0.0.1:1/a"});
+    c.edtTitle->setText(title);
+    c.memBody->setPlainText(body);
+    c.lbxDirectories->selectAll();
+    c.btnSubmit->click();
+    if (asked.isEmpty()) {
+        QVERIFY(ShownBoxes().isEmpty());
+    } else {
+        QCOMPARE(ShownBoxes().size(), 1);
+        QCOMPARE(ShownBoxes().first().Kind, TMessageKind::YesNo);
+        QCOMPARE(ShownBoxes().first().Text, asked);
+    }
+    const bool sent = asked.isEmpty() || answer;
+    QCOMPARE(window.SubmitRunning(), sent);
+    QCOMPARE(c.panQueue->text().isEmpty(), !sent);
+    window.close();
 }
 
 void TestApp::closingSetsStopRequestedFirst() {

@@ -52,6 +52,7 @@ private slots:
     void run();
     void usageErrors_data();
     void usageErrors();
+    void allowEmptySendsIt();
     void stopSignals_data();
     void stopSignals();
     void historyAndReports();
@@ -69,6 +70,8 @@ private:
     };
     TCli Cli(const QTemporaryDir& folder, const QStringList& args);
     QJsonArray HistoryJson(const QTemporaryDir& folder);
+    // An article without a body ("no body"), without a title ("no title") or neither ("blank").
+    static TArticleFields GappedArticle(const QString& gap);
     QString Url(const QString& site) const { return FSites.BaseUrl() + "/" + site; }
     // Lines without their date and time: "KIND<TAB>message in "place"".
     static QStringList Messages(const QByteArray& output);
@@ -240,6 +243,13 @@ void TE2eCliTest::usageErrors_data() {
                                     << "has no directories";
     QTest::newRow("no article") << QStringList{} << "article-less"
                                 << "no article";
+    // An empty article is refused before anything starts, unless --allow-empty.
+    QTest::newRow("no body") << QStringList{} << "no body"
+                             << "the article has no body; nothing was sent";
+    QTest::newRow("blank title") << QStringList{} << "no title"
+                                 << "the article has no title; nothing was sent";
+    QTest::newRow("neither") << QStringList{} << "blank"
+                             << "the article has no title and no body";
     QTest::newRow("another run holds the installation") << QStringList{} << "locked"
                                                         << "Another run is using this";
     QTest::newRow("no browser to start") << QStringList{} << "no browser"
@@ -258,6 +268,11 @@ void TE2eCliTest::usageErrors() {
     std::unique_ptr<QLockFile> lock;
     if (installation == "article-less") {
         QVERIFY(MakeDemoInstallation(other.path(), FSites.Server().Port()));
+        folder = other.path();
+    } else if (installation == "no body" || installation == "no title" || installation == "blank") {
+        QVERIFY(MakeDemoInstallation(other.path(), FSites.Server().Port()));
+        QCOMPARE(SaveArticle(other.filePath("article.dat"), GappedArticle(installation)),
+                 QString());
         folder = other.path();
     } else if (installation == "empty") {
         QVERIFY(MakeDemoInstallation(other.path(), FSites.Server().Port()));
@@ -302,6 +317,25 @@ void TE2eCliTest::usageErrors() {
     QVERIFY2(lines.filter("inkrider-cli run: ").first().contains(reason), qPrintable(error));
     QTest::qWait(200);
     QCOMPARE(FSites.Server().Requests().size(), 0);
+}
+
+TArticleFields TE2eCliTest::GappedArticle(const QString& gap) {
+    TArticleFields article;
+    article.Title = gap == "no body" ? QStringLiteral("A title") : QStringLiteral(" \t ");
+    article.Body = gap == "no title" ? QStringLiteral("A body") : QStringLiteral("\n\n");
+    article.Author = QStringLiteral("Jo");
+    return article;
+}
+
+// --allow-empty sends the article as it is.
+void TE2eCliTest::allowEmptySendsIt() {
+    QTemporaryDir folder;
+    QVERIFY(MakeDemoInstallation(folder.path(), FSites.Server().Port()));
+    QCOMPARE(SaveArticle(folder.filePath("article.dat"), GappedArticle("no body")), QString());
+    const TCli cli = Cli(folder, {"run", "--allow-empty", "--directory", Url("nologin")});
+    QCOMPARE(cli.ExitCode, 0);
+    QVERIFY2(cli.Out.contains("Article submitted for review"), cli.Out.constData());
+    QCOMPARE(FSites.RequestsOf("nologin").last().Field("title"), QByteArray("A title"));
 }
 
 void TE2eCliTest::stopSignals_data() {

@@ -126,6 +126,19 @@ std::optional<QStringList> DirectoriesToRun(const QStringList& listed, const QSt
     return directories;
 }
 
+// A title or a body of nothing but blanks is sent only when the user asked for it.
+std::optional<QString> ArticleGapProblem(const TArticleFields& article, bool allowEmpty) {
+    const TArticleGaps gaps = ArticleGaps(article);
+    if (!gaps.Any() || allowEmpty)
+        return std::nullopt;
+    const QString lacks = gaps.NoTitle && gaps.NoBody ? QStringLiteral("no title and no body")
+                          : gaps.NoTitle              ? QStringLiteral("no title")
+                                                      : QStringLiteral("no body");
+    return QStringLiteral("the article has %1; nothing was sent (--allow-empty sends it all the "
+                          "same)")
+        .arg(lacks);
+}
+
 int RunDirectories(const TCliInvocation& cli, const TRunOptions& options, bool interactive) {
     // First, so that a signal from here on stops the run instead of ending the program.
     TStopSignals stopSignals;
@@ -152,6 +165,9 @@ int RunDirectories(const TCliInvocation& cli, const TRunOptions& options, bool i
         return Fail(CliUsage, QStringLiteral("no article: %1 is missing").arg(articlePath));
     if (!article.Ok)
         return Fail(CliUsage, article.Error);
+    if (const std::optional<QString> problem =
+            ArticleGapProblem(article.Fields, cli.IsSet(QStringLiteral("allow-empty"))))
+        return Fail(CliUsage, *problem);
     if (const std::optional<QString> problem = SandboxProblem())
         return Fail(CliUsage, *problem);
     if (const std::optional<QString> problem = BrowserMissing())
@@ -228,7 +244,8 @@ const bool Registered = RegisterCliCommand({
         "A directory whose page needs a person fails at once with its line, unless "
         "--interactive.\n"
         "Every run is kept in the history (see the history command); directories that already\n"
-        "accepted the same article are left out unless --send-again is given.\n"
+        "accepted the same article are left out unless --send-again is given. An article "
+        "without\na title or a body is refused unless --allow-empty is given.\n"
         "Exit code 0: every directory run accepted the article (or none was left to run);\n"
         "1: not every one did, or the run was stopped; 2: usage or installation error, an\n"
         "unknown RUN, or another run holds the installation.\n"
@@ -250,6 +267,9 @@ const bool Registered = RegisterCliCommand({
          QStringLiteral("Work up to N directories at once, each in a page of its own, 1 to 8 "
                         "(default 1)."),
          QStringLiteral("N")},
+        {QStringLiteral("allow-empty"),
+         QStringLiteral("Send the article even when its title or its body is empty. Default: "
+                        "such an article\nis refused with exit code 2 and nothing is sent.")},
     } + CliRunHistoryOptions(),
     {{QStringLiteral("[RUN]"),
       QStringLiteral("With --retry-failed or --resume: the run's number, as the history command "

@@ -133,6 +133,36 @@ document.getElementById('title').addEventListener('change', function () {
 });
 </script></body></html>)HTML";
 
+// Submit handlers as real pages have them: one copies an editor's text into its hidden field
+// (upper-cased, so the copy shows), one keeps the send and sends the form itself through the
+// page's own replacement of form.submit. A required field stays empty.
+const QByteArray SubmitHandlersPage = R"HTML(<!DOCTYPE html><html><body>
+<form name="copying" action="/copied" method="post">
+<textarea name="draft"></textarea><input type="hidden" name="body">
+<input type="text" name="must" required>
+</form>
+<form name="selfsend" action="/not-here" method="post">
+<input type="text" name="title"><input type="hidden" name="by">
+</form>
+<script>
+var copying = document.forms[0];
+copying.addEventListener('submit', function () {
+    copying.elements.body.value = copying.elements.draft.value.toUpperCase();
+});
+var own = document.forms[1];
+var nativeSubmit = own.submit;
+own.submit = function () {
+    own.elements.by.value += 'replaced,';
+    own.action = '/selfsent';
+    nativeSubmit.call(own);
+};
+own.addEventListener('submit', function (e) {
+    e.preventDefault();
+    own.elements.by.value += 'handler,';
+    own.submit();
+});
+</script></body></html>)HTML";
+
 // Fields the browser's own validation refuses as filled.
 const QByteArray ValidatePage = R"HTML(<!DOCTYPE html><html><body>
 <form name="article" action="/validated" method="post">
@@ -176,6 +206,8 @@ private Q_SLOTS:
     void changedPageGetsNothing();
     void handlersSeeTheWholeFill_data();
     void handlersSeeTheWholeFill();
+    void submitHandlersRun_data();
+    void submitHandlersRun();
     void sentWithoutBrowserValidation_data();
     void sentWithoutBrowserValidation();
     void captchaWidgets_data();
@@ -210,6 +242,7 @@ void TestWebPage::initTestCase() {
     FServer->Route("/dialogloop", page(DialogLoopPage));
     FServer->Route("/handlers", page(HandlersPage));
     FServer->Route("/validate", page(ValidatePage));
+    FServer->Route("/onsubmit", page(SubmitHandlersPage));
     FServer->Route("/auth", [](const THttpRequest&) {
         THttpResponse answer{401, "text/html; charset=utf-8",
                              "<html><body><p>Authorization required</p></body></html>"};
@@ -758,6 +791,53 @@ void TestWebPage::handlersSeeTheWholeFill() {
     int sent = 0;
     for (const THttpRequest& r : FServer->Requests())
         sent += r.Path == "/handled";
+    QCOMPARE(sent, 1);
+}
+
+void TestWebPage::submitHandlersRun_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("path");  // where the form arrives
+    QTest::addColumn<QString>("field"); // what the page's handler put there
+    QTest::addColumn<QString>("value");
+    QTest::newRow("copy on send, by index") << "0"
+                                            << "/copied"
+                                            << "body"
+                                            << "THE BODY";
+    QTest::newRow("copy on send, by name") << "copying"
+                                           << "/copied"
+                                           << "body"
+                                           << "THE BODY";
+    QTest::newRow("page sends itself, by index") << "1"
+                                                 << "/selfsent"
+                                                 << "by"
+                                                 << "handler,replaced,";
+    QTest::newRow("page sends itself, by name") << "selfsend"
+                                                << "/selfsent"
+                                                << "by"
+                                                << "handler,replaced,";
+}
+
+void TestWebPage::submitHandlersRun() {
+    // Sent by index or by name, the form goes out as pressing Enter in it sends it: its submit
+    // handlers run after the fill, once, and the browser's validation stays off.
+    QFETCH(QString, spec);
+    QFETCH(QString, path);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QVERIFY(Load("/onsubmit"));
+    TArticleFields article;
+    article.Title = "The title";
+    article.Body = "The body";
+    QVERIFY(SendSubmissionForm(*FPage, "", Script("draft=%edtartbody%|title=%edtarttitle%"),
+                               article, "", spec)
+                .Ok);
+    const THttpRequest* request = WaitForRequest(path);
+    QVERIFY(request);
+    QCOMPARE(request->Field(field.toUtf8()), value.toUtf8());
+    QTRY_VERIFY_WITH_TIMEOUT(!FPage->View()->page()->isLoading(), 10000);
+    int sent = 0;
+    for (const THttpRequest& r : FServer->Requests())
+        sent += r.Path == path || r.Path == "/not-here";
     QCOMPARE(sent, 1);
 }
 

@@ -162,7 +162,17 @@ const char* const ApplySource = R"JS(
                         noValidate.set.call(form, kept);
                 }
             } else if (a.kind === 'submit') {
-                HTMLFormElement.prototype.submit.call(el);
+                // Sent as pressing Enter in the form sends it: the page's submit handlers run (an
+                // editor copies its text into its field there, a handler may send the form
+                // itself or keep it), but no button goes along and the browser's own
+                // validation stays off.
+                var kept = noValidate.get.call(el);
+                noValidate.set.call(el, true);
+                try {
+                    HTMLFormElement.prototype.requestSubmit.call(el);
+                } finally {
+                    noValidate.set.call(el, kept);
+                }
             }
         }
     } catch (e) {

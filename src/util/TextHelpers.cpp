@@ -63,6 +63,41 @@ QString TrimText(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+bool IsBidiControl(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
+QString SafeQuotedText(const QString& text) {
+    // Most texts need nothing; they are returned shared, without a copy.
+    bool clean = true;
+    for (QChar c : text)
+        if (IsBidiControl(c) || c.isSurrogate()) {
+            clean = false;
+            break;
+        }
+    if (clean)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (IsBidiControl(c))
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            result.append(c);
+            result.append(text[++i]);
+        } else if (c.isSurrogate()) {
+            result.append(QChar(QChar::ReplacementCharacter));
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
 QStringList SplitToList(QChar separator, const QString& text) {
     QStringList list;
     QString piece;

@@ -16,6 +16,13 @@ bool ContainsAscii(const QString& haystack, const QString& needle);
 // Leading and trailing blanks and control characters removed (everything up to U+0020).
 QString TrimText(const QString& text);
 
+// A page's text made safe to quote in a log line or a report: the bidirectional control
+// characters (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) are dropped, since an
+// override can make a line read as something else, and a lone surrogate half becomes U+FFFD.
+// Every other character stays, a paired surrogate included.
+QString SafeQuotedText(const QString& text);
+bool IsBidiControl(QChar c);
+
 // Splits at every separator; inner empty pieces stay, an empty last piece is dropped.
 QStringList SplitToList(QChar separator, const QString& text);
 

@@ -51,6 +51,7 @@ private slots:
     void personNeeded_data();
     void personNeeded();
     void pageDialogs();
+    void pageTextsLoseBidiControls();
     void directoryAddresses_data();
     void directoryAddresses();
     void runLock_data();
@@ -919,6 +920,30 @@ void TRunTest::pageDialogs() {
     QCOMPARE(h.Log, expected);
 }
 
+void TRunTest::pageTextsLoseBidiControls() {
+    // A right-to-left override in a page's text would make the log line read as something else;
+    // a lone surrogate half is no character at all.
+    TRunHarness h;
+    const QString a = "http://a.test";
+    h.AddSite(a);
+    h.Create();
+    h.Page.OnShow = [&](const QString& address) {
+        if (address == a + "/login") {
+            emit h.Page.DialogAnswered(TPageDialog::Alert,
+                                       QString::fromUtf8("Paid \u202e0.01$\u202c \u2066ok\u2069"));
+            emit h.Page.DialogAnswered(TPageDialog::Alert,
+                                       QString(QChar(0xD800)) + "x" + QChar(0xDC00) + "y");
+        }
+    };
+    QVERIFY(h.RunToEnd({a}));
+    QCOMPARE(h.Log.mid(0, 2),
+             h.ExpectedLines({{"NORMAL", "Page alert (dismissed): Paid 0.01$ ok"},
+                              {"NORMAL", QString("Page alert (dismissed): ") +
+                                             QChar(QChar::ReplacementCharacter) + "x" +
+                                             QChar(QChar::ReplacementCharacter) + "y"}},
+                             a));
+}
+
 void TRunTest::directoryAddresses_data() {
     QTest::addColumn<QString>("accurl");
     QTest::addColumn<QString>("opened"); // the first page opened; empty: none, at once
@@ -1212,6 +1237,7 @@ void TRunTest::dialogLineText_data() {
     QTest::newRow("no half character") << pair << QString(199, 'x');
     QTest::newRow("empty") << ""
                            << "";
+    QTest::newRow("override dropped") << QString::fromUtf8("\u202eevael\u202c now") << "evael now";
 }
 
 void TRunTest::dialogLineText() {

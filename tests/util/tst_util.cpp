@@ -32,6 +32,8 @@ private Q_SLOTS:
     void decodeHexEscapes_data();
     void decodeHexEscapes();
     void asciiFolding();
+    void safeQuotedText_data();
+    void safeQuotedText();
     void windows1252RoundTrip();
     void utf8OrWindows1252();
     void atomicWriteKeepsOldFileOnFailure();
@@ -174,6 +176,44 @@ void TestUtil::asciiFolding() {
     QCOMPARE(IndexOfAscii(QStringLiteral("xxLoGiN"), QStringLiteral("login")), 2);
     QVERIFY(!ContainsAscii(QStringLiteral("abc"), QString()));
     QCOMPARE(TrimText(QStringLiteral("\r\n\t a b \x01\n")), QStringLiteral("a b"));
+}
+
+void TestUtil::safeQuotedText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("safe");
+    const QChar replacement(QChar::ReplacementCharacter);
+    const QString smile = QString::fromUtf8("\xf0\x9f\x98\x80"); // a pair: U+1F600
+    QTest::newRow("plain") << QStringLiteral("Accepted: thank you")
+                           << QStringLiteral("Accepted: thank you");
+    QTest::newRow("empty") << QString() << QString();
+    // "Rejected" written backwards behind a right-to-left override reads as "Accepted"-like text.
+    QTest::newRow("override") << QString::fromUtf8("ok \u202edetcejer\u202c end")
+                              << QStringLiteral("ok detcejer end");
+    QTest::newRow("embeddings") << QString::fromUtf8("\u202aa\u202bb\u202dc\u202c")
+                                << QStringLiteral("abc");
+    QTest::newRow("isolates") << QString::fromUtf8("\u2066a\u2067b\u2068c\u2069")
+                              << QStringLiteral("abc");
+    QTest::newRow("marks") << QString::fromUtf8("x\u200ey\u200fz\u061c") << QStringLiteral("xyz");
+    // Neighbours of the controls stay: joiners, Arabic and Hebrew letters, a paired surrogate.
+    QTest::newRow("keeps others")
+        << QString::fromUtf8("\u200b\u200c\u200d\u05d0\u0627\u2065\u206a") + smile
+        << QString::fromUtf8("\u200b\u200c\u200d\u05d0\u0627\u2065\u206a") + smile;
+    QTest::newRow("lone high before letter") << QString(QChar(0xD83D)) + QStringLiteral("a")
+                                             << QString(replacement) + QStringLiteral("a");
+    QTest::newRow("lone high at end")
+        << QStringLiteral("a") + QChar(0xD83D) << QStringLiteral("a") + replacement;
+    QTest::newRow("lone low") << QStringLiteral("a") + QChar(0xDE00) + QStringLiteral("b")
+                              << QStringLiteral("a") + replacement + QStringLiteral("b");
+    QTest::newRow("high high low")
+        << QString(QChar(0xD83D)) + smile << QString(replacement) + smile;
+    QTest::newRow("high before control") << QString(QChar(0xD83D)) + QChar(0x202E) + QChar(0xDE00)
+                                         << QString(replacement) + replacement;
+}
+
+void TestUtil::safeQuotedText() {
+    QFETCH(QString, text);
+    QFETCH(QString, safe);
+    QCOMPARE(SafeQuotedText(text), safe);
 }
 
 void TestUtil::windows1252RoundTrip() {

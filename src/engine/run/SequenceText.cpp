@@ -40,9 +40,11 @@ QString LogTimeFormat(const QLocale& locale) {
 
 QString LogLineText(const QDateTime& when, const QString& message, const QString& place,
                     const QLocale& locale) {
+    // Messages quote page texts: no override may turn the line round.
     return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), LogTimeFormat(locale)) + QLatin1String(": ") + message +
-           QLatin1String(" in \"") + place + QLatin1Char('"');
+           locale.toString(when.time(), LogTimeFormat(locale)) + QLatin1String(": ") +
+           SafeQuotedText(message) + QLatin1String(" in \"") + SafeQuotedText(place) +
+           QLatin1Char('"');
 }
 
 QColor LogKindColor(const QString& kind) {
@@ -126,7 +128,7 @@ QString UnsupportedAddressText(const QString& address) {
 
 QString DialogLineText(const QString& text) {
     constexpr qsizetype Shown = 200;
-    QString line = text;
+    QString line = SafeQuotedText(text);
     for (QChar& c : line) {
         if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');

@@ -127,7 +127,27 @@ TPageAction SubmitAction(const TPageSnapshot& page, int form) {
     TPageAction action{TKind::SubmitForm};
     action.Form = form;
     action.Name = page.FormNames.at(form);
+    action.Id = page.FormIds.value(form);
     return action;
+}
+
+// The first BUTTON element whose name or id matches: the save of many web applications.
+QList<TPageAction> ClickButtonActions(const TPageSnapshot& page, const QString& nameOrId) {
+    for (const TPageElement& button : page.Buttons) {
+        if (Matches(button.Name, nameOrId) || Matches(button.Id, nameOrId))
+            return {On(TKind::ClickButton, button)};
+    }
+    return {};
+}
+
+// Among the first six forms, the first whose text (lower-cased) holds the spec.
+std::optional<int> FormHolding(const QStringList& texts, const QString& spec) {
+    const int searched = std::min<int>(FormsSearchedByName, int(texts.size()));
+    for (int i = 0; i < searched; ++i) {
+        if (AsciiLower(texts.at(i)).contains(spec))
+            return i;
+    }
+    return std::nullopt;
 }
 
 // A submit spec that starts with a digit and reads whole as an integer names a form by index.
@@ -161,6 +181,7 @@ QList<TPageAction> WithoutEditedFields(const TPageSnapshot& page, QList<TPageAct
         case TPageAction::TKind::SelectOption:
             return edited(page.Selects, action.Element);
         case TPageAction::TKind::ClickInput:
+        case TPageAction::TKind::ClickButton:
         case TPageAction::TKind::SubmitForm:
             return false;
         }
@@ -181,16 +202,20 @@ QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& s
         QString rest = spec;
         rest.remove(QLatin1String("BTN"));
         QList<TPageAction> click = ClickInputActions(page, rest);
+        // No input of that name or id: a button element (pages whose save is a <button>).
+        if (click.isEmpty())
+            click = ClickButtonActions(page, rest);
         for (TPageAction& action : click)
             action.SendsForm = true;
         return click;
     }
-    // The submit spec is not folded: it has to be written in lower case to match letters.
-    const int searched = std::min<int>(FormsSearchedByName, int(page.FormNames.size()));
-    for (int i = 0; i < searched; ++i) {
-        if (AsciiLower(page.FormNames.at(i)).contains(spec))
-            return {SubmitAction(page, i)};
-    }
+    // The submit spec is not folded: it has to be written in lower case to match letters. A
+    // form without a name is found by its id, when no form's name holds the spec.
+    std::optional<int> form = FormHolding(page.FormNames, spec);
+    if (!form)
+        form = FormHolding(page.FormIds, spec);
+    if (form)
+        return {SubmitAction(page, *form)};
     return {};
 }
 

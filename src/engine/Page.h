@@ -31,7 +31,9 @@ struct TPageSnapshot {
     QList<TPageElement> Inputs;
     QList<TPageElement> TextAreas;
     QList<TPageElement> Selects;
-    QStringList FormNames; // name of each form in document order ("" when unnamed)
+    QList<TPageElement> Buttons; // BUTTON elements; Type is the button's type ("submit", ...)
+    QStringList FormNames;       // name of each form in document order ("" when unnamed)
+    QStringList FormIds;         // id of each form in the same order ("" when none)
 };
 
 // One change of the page, addressed by index into the snapshot it was computed from. The
@@ -44,17 +46,18 @@ struct TPageAction {
         SetChecked,
         SelectOption,
         ClickInput,
+        ClickButton,
         SubmitForm
     };
     TKind Kind = TKind::SetInputValue;
-    int Element = -1; // index among the elements of its tag (inputs, text areas or selects)
+    int Element = -1; // index among the elements of its tag (inputs, text areas, selects, buttons)
     int Option = -1;  // SelectOption: index of the option inside the list
     int Form = -1;    // SubmitForm: index in the forms collection
     QString Value;    // SetInputValue / SetTextAreaValue
     bool Checked = false;
-    QString Name, Id; // the target as the snapshot saw it (a form: its name only)
-    // ClickInput that sends the form: the browser's own validation of that form is skipped, as
-    // the directories' own browser never validated a form.
+    QString Name, Id; // the target as the snapshot saw it
+    // ClickInput or ClickButton that sends the form: the browser's own validation of that form
+    // is skipped, as the directories' own browser never validated a form.
     bool SendsForm = false;
 };
 

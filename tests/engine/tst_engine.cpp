@@ -46,6 +46,8 @@ QString Describe(const TPageAction& a) {
         return QStringLiteral("select%1.%2").arg(a.Element).arg(a.Option);
     case TKind::ClickInput:
         return QStringLiteral("click%1").arg(a.Element);
+    case TKind::ClickButton:
+        return QStringLiteral("button%1").arg(a.Element);
     case TKind::SubmitForm:
         return QStringLiteral("submit%1").arg(a.Form);
     }
@@ -72,7 +74,9 @@ TPageSnapshot SamplePage() {
                     Element(2, "pen", {}, {"Jo Ann", "Health  & Fitness"}),
                     Element(3, "blank", {}, {"x", " ", ""}),
                     Element(4, "terms", {}, {"No", "yes, i agree"})};
+    page.Buttons = {Element(0, "do[save]"), Element(1, "", "preview"), Element(2, "send")};
     page.FormNames = {"search", "", "LoginForm", "login2", "other", "x", "latelogin", "zz"};
+    page.FormIds = {"", "editform", "", "", "", "", "", "lateid"};
     return page;
 }
 
@@ -564,6 +568,14 @@ void TestEngine::submitSpec_data() {
                                        << "click4";
     QTest::newRow("lower-case BTN is no button") << "btnsend"
                                                  << "";
+    QTest::newRow("button element by name") << "BTNdo[SAVE]"
+                                            << "button0";
+    QTest::newRow("button element by id") << "BTNPreview"
+                                          << "button1";
+    QTest::newRow("an input goes before a button element of the name") << "BTNsend"
+                                                                       << "click4";
+    QTest::newRow("no input, no button element") << "BTNcancel"
+                                                 << "";
     QTest::newRow("form name: first of six") << "login"
                                              << "submit2";
     QTest::newRow("form name: submit spec not folded") << "Login"
@@ -572,6 +584,12 @@ void TestEngine::submitSpec_data() {
                                                  << "submit3";
     QTest::newRow("form name: seventh form never") << "latelogin"
                                                    << "";
+    QTest::newRow("form id when no name holds the spec") << "edit"
+                                                         << "submit1";
+    QTest::newRow("form name before a form id") << "o"
+                                                << "submit2";
+    QTest::newRow("form id: seventh form never") << "lateid"
+                                                 << "";
     QTest::newRow("empty submit spec") << ""
                                        << "";
 }
@@ -684,6 +702,11 @@ void TestEngine::sendForms() {
     QCOMPARE(Describe(button), "click5");
     QCOMPARE(button.Id, "SEND2");
     QVERIFY(button.SendsForm);
+    QVERIFY(SubmitForm(page, "BTNdo[save]").Ok);
+    const TPageAction save = page.Applied.last().last();
+    QCOMPARE(Describe(save), "button0");
+    QCOMPARE(save.Name, "do[save]");
+    QVERIFY(save.SendsForm);
     QVERIFY(ClickInput(page, "send").Ok);
     QVERIFY(!page.Applied.last().last().SendsForm);
     // No longer wanted once the page was read: the page is left as it was.

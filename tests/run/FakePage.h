@@ -69,7 +69,8 @@ public:
         Applied << actions;
         for (const TPageAction& action : actions) {
             if (action.Kind == TPageAction::TKind::SubmitForm ||
-                action.Kind == TPageAction::TKind::ClickInput) {
+                action.Kind == TPageAction::TKind::ClickInput ||
+                action.Kind == TPageAction::TKind::ClickButton) {
                 Show(Screens.value(FCurrent).OnSubmit);
                 break;
             }

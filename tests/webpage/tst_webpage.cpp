@@ -163,6 +163,18 @@ own.addEventListener('submit', function (e) {
 });
 </script></body></html>)HTML";
 
+// A wiki's edit page: forms that carry ids only, a search form above, and a save that is a
+// <button>; an image button in a form of its own.
+const QByteArray ButtonsPage = R"HTML(<!DOCTYPE html><html><body>
+<form id="site-search" action="/search" method="post"><input name="q" value="x">
+<button type="submit" name="go" value="search">Go</button></form>
+<form id="editform" action="/saved" method="post"><textarea name="wikitext"></textarea>
+<button type="submit" name="do[preview]" value="1">Preview</button>
+<button type="submit" name="do[save]" id="SaveButton" value="Save">Save</button></form>
+<form id="imageform" action="/imaged" method="post"><input type="hidden" name="h" value="1">
+<input type="image" name="send" alt="Send" src="data:image/gif;base64,R0lGODlhAQABAAAAACw="></form>
+</body></html>)HTML";
+
 // Fields the browser's own validation refuses as filled.
 const QByteArray ValidatePage = R"HTML(<!DOCTYPE html><html><body>
 <form name="article" action="/validated" method="post">
@@ -206,6 +218,8 @@ private Q_SLOTS:
     void changedPageGetsNothing();
     void handlersSeeTheWholeFill_data();
     void handlersSeeTheWholeFill();
+    void buttonsAndFormIds_data();
+    void buttonsAndFormIds();
     void submitHandlersRun_data();
     void submitHandlersRun();
     void sentWithoutBrowserValidation_data();
@@ -243,6 +257,7 @@ void TestWebPage::initTestCase() {
     FServer->Route("/handlers", page(HandlersPage));
     FServer->Route("/validate", page(ValidatePage));
     FServer->Route("/onsubmit", page(SubmitHandlersPage));
+    FServer->Route("/buttons", page(ButtonsPage));
     FServer->Route("/auth", [](const THttpRequest&) {
         THttpResponse answer{401, "text/html; charset=utf-8",
                              "<html><body><p>Authorization required</p></body></html>"};
@@ -792,6 +807,45 @@ void TestWebPage::handlersSeeTheWholeFill() {
     for (const THttpRequest& r : FServer->Requests())
         sent += r.Path == "/handled";
     QCOMPARE(sent, 1);
+}
+
+void TestWebPage::buttonsAndFormIds_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("path");     // where the form arrives
+    QTest::addColumn<QStringList>("sent"); // fields of buttons that went along, as name=value
+    QTest::newRow("button element by name") << "BTNdo[save]"
+                                            << "/saved" << QStringList{"do[save]=Save"};
+    QTest::newRow("button element by id") << "BTNsavebutton"
+                                          << "/saved" << QStringList{"do[save]=Save"};
+    QTest::newRow("image input") << "BTNsend"
+                                 << "/imaged" << QStringList{"send.x=0", "send.y=0"};
+    QTest::newRow("form by its id") << "edit"
+                                    << "/saved" << QStringList{};
+    QTest::newRow("form by index") << "1"
+                                   << "/saved" << QStringList{};
+}
+
+void TestWebPage::buttonsAndFormIds() {
+    // A click sends the button's name and value, as a person's click does; a form sent by index
+    // or by its id goes out without any button.
+    QFETCH(QString, spec);
+    QFETCH(QString, path);
+    QFETCH(QStringList, sent);
+    QVERIFY(Load("/buttons"));
+    TArticleFields article;
+    article.Body = "The body";
+    QVERIFY(SendSubmissionForm(*FPage, "", Script("wikitext=%edtartbody%"), article, "", spec).Ok);
+    const THttpRequest* request = WaitForRequest(path);
+    QVERIFY(request);
+    QStringList buttons;
+    for (const auto& field : request->FormFields) {
+        if (field.first != "wikitext" && field.first != "h")
+            buttons << field.first + QLatin1Char('=') + QString::fromUtf8(field.second);
+    }
+    QCOMPARE(buttons, sent);
+    if (path == "/saved")
+        QCOMPARE(request->Field("wikitext"), "The body");
+    QVERIFY(!Received("/search"));
 }
 
 void TestWebPage::submitHandlersRun_data() {

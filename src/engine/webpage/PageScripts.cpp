@@ -20,7 +20,7 @@ const char* const SnapshotSource = R"JS(
     function text(el, name) { var v = attr.call(el, name); return v === null ? '' : String(v); }
     function element(el) { return { name: text(el, 'name'), id: text(el, 'id') }; }
     doc.__inkriderToken = token;
-    var result = { inputs: [], textareas: [], selects: [], forms: [] };
+    var result = { inputs: [], textareas: [], selects: [], buttons: [], forms: [], formIds: [] };
     // Edited: what a person typed or chose differs from what the page came with.
     function typed(el) { var v = String(el.value); return v !== '' && v !== String(el.defaultValue); }
     var inputs = byTag.call(doc, 'input');
@@ -51,9 +51,17 @@ const char* const SnapshotSource = R"JS(
         list.edited = selects[i].selectedIndex !== initial && selects[i].selectedIndex >= 0;
         result.selects.push(list);
     }
+    var buttons = byTag.call(doc, 'button');
+    for (var i = 0; i < buttons.length; ++i) {
+        var button = element(buttons[i]);
+        button.type = String(buttons[i].type || '');
+        result.buttons.push(button);
+    }
     var forms = formsOf.call(doc);
-    for (var i = 0; i < forms.length; ++i)
+    for (var i = 0; i < forms.length; ++i) {
         result.forms.push(text(forms[i], 'name'));
+        result.formIds.push(text(forms[i], 'id'));
+    }
     return result;
 })
 )JS";
@@ -100,11 +108,13 @@ const char* const ApplySource = R"JS(
     var byTagIn = Element.prototype.getElementsByTagName;
     var attr = Element.prototype.getAttribute;
     var noValidate = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'noValidate');
-    var formOf = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'form').get;
+    var inputFormOf = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'form').get;
+    var buttonFormOf = Object.getOwnPropertyDescriptor(HTMLButtonElement.prototype, 'form').get;
     var forms = Object.getOwnPropertyDescriptor(Document.prototype, 'forms').get.call(doc);
     var inputs = byTag.call(doc, 'input');
     var areas = byTag.call(doc, 'textarea');
     var selects = byTag.call(doc, 'select');
+    var buttons = byTag.call(doc, 'button');
     function text(el, name) { var v = attr.call(el, name); return v === null ? '' : String(v); }
     // Every target first, each checked against the snapshot: a page that changed since it was
     // read gets nothing at all.
@@ -115,8 +125,9 @@ const char* const ApplySource = R"JS(
         if (a.kind === 'input' || a.kind === 'checked' || a.kind === 'click') el = inputs[a.element];
         else if (a.kind === 'textarea') el = areas[a.element];
         else if (a.kind === 'select') el = selects[a.element];
+        else if (a.kind === 'button') el = buttons[a.element];
         else if (a.kind === 'submit') el = forms[a.form];
-        var same = !!el && text(el, 'name') === a.name && (a.kind === 'submit' || text(el, 'id') === a.id);
+        var same = !!el && text(el, 'name') === a.name && text(el, 'id') === a.id;
         if (same && a.kind === 'select') {
             el = byTagIn.call(el, 'option')[a.option];
             same = !!el;
@@ -148,9 +159,11 @@ const char* const ApplySource = R"JS(
         }
         for (i = 0; i < actions.length; ++i) {
             var a = actions[i], el = targets[i];
-            if (a.kind === 'click') {
+            if (a.kind === 'click' || a.kind === 'button') {
                 // A button that sends its form: without the browser's own validation, as the
-                // directories' browser sent it; the form's setting is put back afterwards.
+                // directories' browser sent it; the form's setting is put back afterwards. A
+                // click sends the button's own name and value along, as a person's does.
+                var formOf = a.kind === 'button' ? buttonFormOf : inputFormOf;
                 var form = a.sendsForm ? formOf.call(el) : null;
                 var kept = form ? noValidate.get.call(form) : false;
                 if (form)
@@ -194,6 +207,8 @@ QString KindName(TPageAction::TKind kind) {
         return QStringLiteral("select");
     case TPageAction::TKind::ClickInput:
         return QStringLiteral("click");
+    case TPageAction::TKind::ClickButton:
+        return QStringLiteral("button");
     case TPageAction::TKind::SubmitForm:
         return QStringLiteral("submit");
     }
@@ -262,7 +277,9 @@ std::optional<TPageSnapshot> SnapshotFromAnswer(const QVariant& answer) {
     snapshot.Inputs = ElementsFromAnswer(map.value(QStringLiteral("inputs")));
     snapshot.TextAreas = ElementsFromAnswer(map.value(QStringLiteral("textareas")));
     snapshot.Selects = ElementsFromAnswer(map.value(QStringLiteral("selects")));
+    snapshot.Buttons = ElementsFromAnswer(map.value(QStringLiteral("buttons")));
     snapshot.FormNames = map.value(QStringLiteral("forms")).toStringList();
+    snapshot.FormIds = map.value(QStringLiteral("formIds")).toStringList();
     return snapshot;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <optional>
 
 // One INPUT, TEXTAREA or SELECT of the top document; Index is its position in the document's
@@ -98,6 +99,12 @@ public:
     virtual TPageResult Apply(const QList<TPageAction>& actions) = 0;
     // Runs a script of the page; its own errors are ignored.
     virtual TPageResult RunScript(const QString& script) = 0;
+    // Runs a reading script apart from the page's own scripts and gives its answer; nullopt
+    // when the page did not answer (or cannot run scripts at all).
+    virtual std::optional<QVariant> ReadScript(const QString& script) {
+        Q_UNUSED(script);
+        return std::nullopt;
+    }
     // What on the shown top document asks for a person: "image" or "input" (an img, or an input
     // that is not hidden, whose name, id, alt or src says captcha), "frame" (a frame of a
     // captcha service), empty when none; nullopt when the page is not readable.

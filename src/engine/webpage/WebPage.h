@@ -37,6 +37,9 @@ public:
     std::optional<TPageSnapshot> Snapshot() override;
     TPageResult Apply(const QList<TPageAction>& actions) override;
     TPageResult RunScript(const QString& script) override;
+    std::optional<QVariant> ReadScript(const QString& script) override {
+        return Evaluate(script, false);
+    }
     std::optional<QString> CaptchaWidget() override;
     QUrl CurrentUrl() const override;
     void Interrupt() override;

@@ -394,9 +394,23 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::OpenReadOnly(const QString& fo
     return store;
 }
 
+namespace {
+// Directory codes in the order a person reads them: numbers by value (a TEXT column holds
+// "10" as text, which would come before "2"), then the other codes as text; the row order breaks
+// ties.
+QString AccountsInCodeOrder() {
+    return QStringLiteral(
+        "SELECT * FROM accounts ORDER BY "
+        "CASE WHEN typeof(acccode) IN ('integer', 'real') OR (trim(acccode) <> '' AND "
+        "trim(acccode) NOT GLOB '*[^0-9]*') THEN 0 ELSE 1 END, "
+        "CASE WHEN typeof(acccode) IN ('integer', 'real') THEN acccode "
+        "ELSE CAST(trim(acccode) AS REAL) END, acccode, rowid");
+}
+} // namespace
+
 std::optional<QList<TAccountRow>> TDirectoryStore::Accounts(QString* error) const {
     return FImpl->SelectAll<TAccountRow>(
-        QStringLiteral("SELECT * FROM accounts ORDER BY acccode"),
+        AccountsInCodeOrder(),
         [](const QSqlQuery& query) {
             return TAccountRow{Text(query, QStringLiteral("acccode")),
                                Text(query, QStringLiteral("accurl")),
@@ -407,7 +421,7 @@ std::optional<QList<TAccountRow>> TDirectoryStore::Accounts(QString* error) cons
 
 std::optional<QStringList> TDirectoryStore::DirectoryUrls(QString* error) const {
     return FImpl->SelectAll<QString>(
-        QStringLiteral("SELECT * FROM accounts ORDER BY acccode"),
+        AccountsInCodeOrder(),
         [](const QSqlQuery& query) { return Text(query, QStringLiteral("accurl")); }, error);
 }
 

@@ -210,18 +210,62 @@ std::shared_ptr<TKeychainResult> RunKeychainJob(QKeychain::Job* job) {
     return result;
 }
 
+// Set once the Secret Service would not keep a new key (locked, its prompt cancelled, no answer,
+// none there after all): the key file serves for the rest of the process, so the user is not
+// asked again at every save, and is told once where the key is.
+struct TKeyringFallback {
+    bool Active = false;
+    QString Notice;
+};
+
+TKeyringFallback& KeyringFallback() {
+    static TKeyringFallback fallback;
+    return fallback;
+}
+
+// The key file, made when missing, in place of the Secret Service that refused with reason.
+bool FallBackToKeyFile(TKey& key, const QString& reason, QString* error) {
+    const QFileInfo keyFile(VaultKeyPath());
+    if (!(keyFile.exists() || keyFile.isSymLink()) && !CreateKey(error))
+        return false;
+    if (!ReadKey(key, error))
+        return false;
+    TKeyringFallback& fallback = KeyringFallback();
+    if (!fallback.Active)
+        fallback.Notice =
+            QCoreApplication::translate("PasswordVault",
+                                        "The desktop's keyring did not keep the password key (%1). "
+                                        "Passwords are protected with the key file \"%2\" instead, "
+                                        "which only you can read.")
+                .arg(reason, VaultKeyPath());
+    fallback.Active = true;
+    return true;
+}
+
 // The key from the Secret Service or the key file. With create, a missing key is made: in the
-// Secret Service when one runs, in the key file otherwise.
-bool LoadKey(TKey& key, bool create, QString* error) {
+// Secret Service when one runs and keeps it, in the key file otherwise. fromFile tells which.
+bool LoadKey(TKey& key, bool create, QString* error, bool* fromFile = nullptr) {
+    bool ignored = false;
+    bool& file = fromFile ? *fromFile : ignored;
+    file = false;
     if (CachedKey().Valid) {
         std::memcpy(key.Bytes, CachedKey().Key.Bytes, KeySize);
         return true;
     }
+    file = true;
+    const QFileInfo keyFile(VaultKeyPath());
+    const bool haveFile = keyFile.exists() || keyFile.isSymLink();
+    if (KeyringFallback().Active && (haveFile || create))
+        return FallBackToKeyFile(key, QString(), error);
     const bool secretService = SecretServiceRunning();
     if (secretService) {
         const auto read = RunKeychainJob(
             new QKeychain::ReadPasswordJob(QString::fromLatin1(VaultKeychainService)));
         if (read->Answer == TKeychainAnswer::Failed) {
+            if (create)
+                return FallBackToKeyFile(key, read->Error, error);
+            if (haveFile)
+                return ReadKey(key, error);
             *error = QCoreApplication::translate(
                          "PasswordVault", "Cannot read the password key from the desktop's Secret "
                                           "Service: %1")
@@ -235,13 +279,13 @@ bool LoadKey(TKey& key, bool create, QString* error) {
                                      "damaged.");
                 return false;
             }
+            file = false;
             UseKey(key, reinterpret_cast<const unsigned char*>(read->Data.constData()));
             return true;
         }
     }
     // A key file made earlier keeps serving, so the passwords protected with it stay readable.
-    const QFileInfo keyFile(VaultKeyPath());
-    if (keyFile.exists() || keyFile.isSymLink() || !create)
+    if (haveFile || !create)
         return ReadKey(key, error);
     if (!secretService)
         return CreateKey(error) && ReadKey(key, error);
@@ -257,15 +301,40 @@ bool LoadKey(TKey& key, bool create, QString* error) {
     write->setBinaryData(data);
     OPENSSL_cleanse(data.data(), size_t(data.size()));
     const auto written = RunKeychainJob(write);
-    if (written->Answer != TKeychainAnswer::Done) {
-        *error = QCoreApplication::translate(
-                     "PasswordVault", "Cannot store the password key in the desktop's Secret "
-                                      "Service: %1")
-                     .arg(written->Error);
-        return false;
-    }
+    if (written->Answer != TKeychainAnswer::Done)
+        return FallBackToKeyFile(key, written->Error, error);
+    file = false;
     UseKey(key, fresh.Bytes);
     return true;
+}
+
+// The clear bytes of a sealed password under key; false when the key is not its key.
+bool OpenSealed(const TKey& key, const QByteArray& sealed, QByteArray& plain) {
+    const auto* in = reinterpret_cast<const unsigned char*>(sealed.constData());
+    const int cipherSize = int(sealed.size()) - NonceSize - TagSize;
+    plain = QByteArray(cipherSize, Qt::Uninitialized);
+    QByteArray tag = sealed.right(TagSize);
+    const QByteArray aad = QByteArray(ProtectedPasswordPrefix);
+    TCipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    int length = 0;
+    int finalLength = 0;
+    const bool ok =
+        ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, NonceSize, nullptr) == 1 &&
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.Bytes, in) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), nullptr, &length,
+                          reinterpret_cast<const unsigned char*>(aad.constData()),
+                          int(aad.size())) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &length,
+                          in + NonceSize, cipherSize) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, TagSize, tag.data()) == 1 &&
+        EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + length,
+                            &finalLength) == 1;
+    if (!ok) {
+        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+        plain.clear();
+    }
+    return ok;
 }
 } // namespace
 
@@ -280,6 +349,11 @@ void SetSecretServiceTimeout(int milliseconds) {
 void ForgetSecretServiceKey() {
     OPENSSL_cleanse(CachedKey().Key.Bytes, KeySize);
     CachedKey().Valid = false;
+    KeyringFallback() = {};
+}
+
+QString TakeVaultNotice() {
+    return std::exchange(KeyringFallback().Notice, QString());
 }
 
 QString VaultKeyPath() {
@@ -344,32 +418,29 @@ QString UnprotectPassword(const QString& stored, QString* error) {
         return {};
     }
     TKey key;
-    if (!LoadKey(key, false, &err))
+    bool fromFile = false;
+    if (!LoadKey(key, false, &err, &fromFile))
         return {};
-
-    const QByteArray& sealed = decoded.decoded;
-    const auto* in = reinterpret_cast<const unsigned char*>(sealed.constData());
-    const int cipherSize = int(sealed.size()) - NonceSize - TagSize;
-    QByteArray plain(cipherSize, Qt::Uninitialized);
-    QByteArray tag = sealed.right(TagSize);
-    const QByteArray aad = QByteArray(ProtectedPasswordPrefix);
-    TCipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    int length = 0;
-    int finalLength = 0;
-    const bool ok =
-        ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, NonceSize, nullptr) == 1 &&
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.Bytes, in) == 1 &&
-        EVP_DecryptUpdate(ctx.get(), nullptr, &length,
-                          reinterpret_cast<const unsigned char*>(aad.constData()),
-                          int(aad.size())) == 1 &&
-        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &length,
-                          in + NonceSize, cipherSize) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, TagSize, tag.data()) == 1 &&
-        EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + length,
-                            &finalLength) == 1;
+    QByteArray plain;
+    // A password protected while the keyring refused has the key file's key; one protected
+    // before has the keyring's.
+    bool ok = OpenSealed(key, decoded.decoded, plain);
     if (!ok) {
-        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+        TKey other;
+        QString ignoredError;
+        const QFileInfo keyFile(VaultKeyPath());
+        if (!fromFile && keyFile.exists() && ReadKey(other, &ignoredError))
+            ok = OpenSealed(other, decoded.decoded, plain);
+        else if (fromFile && KeyringFallback().Active && SecretServiceRunning()) {
+            const auto read = RunKeychainJob(
+                new QKeychain::ReadPasswordJob(QString::fromLatin1(VaultKeychainService)));
+            if (read->Answer == TKeychainAnswer::Done && read->Data.size() == KeySize) {
+                std::memcpy(other.Bytes, read->Data.constData(), KeySize);
+                ok = OpenSealed(other, decoded.decoded, plain);
+            }
+        }
+    }
+    if (!ok) {
         err = QCoreApplication::translate(
             "PasswordVault", "The stored password cannot be unprotected with this user's key.");
         return {};

@@ -4,6 +4,9 @@
 // (GenericConfigLocation/inkrider/vault.key, mode 0600). A key file that exists keeps serving
 // when the Secret Service has no key, so passwords protected with it stay readable; one that
 // others may read is refused, never used. INKRIDER_KEYCHAIN=off keeps the key in the file.
+// A Secret Service that will not keep or give a new key (locked, its prompt cancelled, no
+// answer) never stops a save: the key file serves instead, for the rest of the process, and
+// TakeVaultNotice says so once. Passwords protected with either key stay readable.
 // A protected value is "vault1:" + base64(nonce | ciphertext | tag); anything else is a value
 // stored in clear and is given back unchanged.
 
@@ -29,9 +32,13 @@ QString VaultKeyPath();
 bool VaultUsesSecretService();
 // How long the Secret Service may take to answer (30 s unless set).
 void SetSecretServiceTimeout(int milliseconds);
-// The key read from the Secret Service is kept for the process; this drops it, so the next
-// use asks the Secret Service again.
+// The key read from the Secret Service is kept for the process; this drops it (and a fall-back
+// to the key file), so the next use asks the Secret Service again.
 void ForgetSecretServiceKey();
+
+// Once after the key file took the Secret Service's place: where the key is kept and why;
+// otherwise empty.
+QString TakeVaultNotice();
 
 // Where the key is kept in the Secret Service.
 inline constexpr const char* VaultKeychainService = "inkrider";

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void runSqlScript();
 
     void listsInAcccodeOrder();
+    void codesSortAsNumbers_data();
+    void codesSortAsNumbers();
     void emptyTable();
     void joinedRow();
     void addressIsData_data();
@@ -348,6 +350,49 @@ void TestDirectory::listsInAcccodeOrder() {
     QVERIFY2(urls, qPrintable(error));
     QCOMPARE(*urls, (QStringList{"http://b.example", "http://a.example", "http://c.example",
                                  "http://q.example/?a='1'"}));
+}
+
+void TestDirectory::codesSortAsNumbers_data() {
+    QTest::addColumn<QString>("kind");  // the installation as a database file or as its seed
+    QTest::addColumn<bool>("separate"); // read through the user's copy of the accounts
+    for (const char* kind : {"database", "seed"})
+        for (const bool separate : {false, true})
+            QTest::addRow("%s%s", kind, separate ? ", user's copy" : "") << kind << separate;
+}
+
+// Codes that are numbers sort as numbers, text or integer, in the installation's tables and in
+// the user's copy alike; other codes come after them, as text.
+void TestDirectory::codesSortAsNumbers() {
+    QFETCH(QString, kind);
+    QFETCH(bool, separate);
+    QStringList rows = {QStringLiteral("INSERT INTO scripts VALUES ('S1', '', '', '', '', '')")};
+    for (const QString code : {"'10'", "'2'", "'b'", "11", "' 3 '", "'1'", "'a'", "'20'"})
+        rows << QStringLiteral("INSERT INTO accounts VALUES (%1, 'http://%2.example', '', '', "
+                               "'S1')")
+                    .arg(code, QString(code).remove(QLatin1Char('\'')).trimmed());
+    const QString installation = Folder() + QStringLiteral("/share/inkrider");
+    QVERIFY(MakeInstallation(kind, installation, rows).isEmpty());
+    TInstallationFolders folders = TInstallationFolders::Portable(installation);
+    if (separate)
+        folders.Data = Folder() + QStringLiteral("/data/inkrider/");
+    QString error;
+    auto store = TDirectoryStore::Open(folders, &error);
+    QVERIFY2(store, qPrintable(error));
+    const QStringList expected = {"http://1.example",  "http://2.example",  "http://3.example",
+                                  "http://10.example", "http://11.example", "http://20.example",
+                                  "http://a.example",  "http://b.example"};
+    QCOMPARE(*store->DirectoryUrls(&error), expected);
+    const std::optional<QList<TAccountRow>> accounts = store->Accounts(&error);
+    QVERIFY2(accounts, qPrintable(error));
+    QStringList listed;
+    for (const TAccountRow& row : *accounts)
+        listed << row.accurl;
+    QCOMPARE(listed, expected);
+    // Opened again, as at the next start.
+    store.reset();
+    store = TDirectoryStore::Open(folders, &error);
+    QVERIFY2(store, qPrintable(error));
+    QCOMPARE(*store->DirectoryUrls(&error), expected);
 }
 
 void TestDirectory::emptyTable() {

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void cleanup();
     void keyLivesInTheSecretService();
     void earlierKeyFileKeepsServing();
+    void unansweredSecretServiceEnds_data();
     void unansweredSecretServiceEnds();
 
 private:
@@ -100,8 +101,21 @@ void TestVaultKeychain::earlierKeyFileKeepsServing() {
     QCOMPARE(StoredKey(), QByteArray()); // nothing moved behind the user's back
 }
 
+void TestVaultKeychain::unansweredSecretServiceEnds_data() {
+    QTest::addColumn<bool>("keyBefore"); // the Secret Service holds a key already
+    QTest::newRow("key in the keyring") << true;
+    QTest::newRow("no key yet") << false;
+}
+
+// A keyring that does not answer never stops a save: the key file serves, and the user is told
+// once where the key is; every password stays readable once the keyring answers again.
 void TestVaultKeychain::unansweredSecretServiceEnds() {
-    QVERIFY(ProtectPassword(QStringLiteral("x")));
+    QFETCH(bool, keyBefore);
+    std::optional<QString> before;
+    if (keyBefore) {
+        before = ProtectPassword(QStringLiteral("x"));
+        QVERIFY(before);
+    }
     ForgetSecretServiceKey();
     FStopped = SecretServicePid();
     QVERIFY(FStopped > 0);
@@ -110,12 +124,32 @@ void TestVaultKeychain::unansweredSecretServiceEnds() {
     QString error;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!ProtectPassword(QStringLiteral("y"), &error));
+    const std::optional<QString> saved = ProtectPassword(QStringLiteral("y"), &error);
+    QVERIFY2(saved, qPrintable(error));
     QVERIFY2(clock.elapsed() < 10000, "the wait had no limit");
-    QVERIFY2(error.contains(QStringLiteral("did not answer within 0.5 seconds")),
-             qPrintable(error));
-    // Nothing falls back to a key file of its own: that key would not open the stored passwords.
-    QVERIFY(!QFileInfo::exists(VaultKeyPath()));
+    QVERIFY(QFileInfo::exists(VaultKeyPath()));
+    QCOMPARE(QFileInfo(VaultKeyPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+             QFileDevice::Permissions());
+    const QString notice = TakeVaultNotice();
+    QVERIFY2(notice.contains(VaultKeyPath()), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("did not answer within 0.5 seconds")),
+             qPrintable(notice));
+    // The next save asks no more and says nothing more.
+    clock.restart();
+    QVERIFY(ProtectPassword(QStringLiteral("z")));
+    QVERIFY2(clock.elapsed() < 400, "the keyring was asked again");
+    QCOMPARE(TakeVaultNotice(), QString());
+    QCOMPARE(UnprotectPassword(*saved, &error), QStringLiteral("y"));
+
+    QCOMPARE(::kill(FStopped, SIGCONT), 0);
+    FStopped = 0;
+    SetSecretServiceTimeout(10000);
+    if (before)
+        QCOMPARE(UnprotectPassword(*before, &error), QStringLiteral("x"));
+    ForgetSecretServiceKey(); // a later start
+    QCOMPARE(UnprotectPassword(*saved, &error), QStringLiteral("y"));
+    if (before)
+        QCOMPARE(UnprotectPassword(*before, &error), QStringLiteral("x"));
 }
 
 INKRIDER_TEST_MAIN(TestVaultKeychain, QCoreApplication)

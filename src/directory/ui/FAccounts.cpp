@@ -211,6 +211,11 @@ void TfrmAccounts::btnSaveClick() {
     edtUsername->setText(username);
     edtPassword->setText(password);
     ShowStatus(tr("Login saved."));
+    // The keyring would not keep the key: the login is saved all the same, and the user learns
+    // once where its key is.
+    const QString notice = TakeVaultNotice();
+    if (!notice.isEmpty() && FMessages)
+        FMessages->Information(notice);
 }
 
 void TfrmAccounts::btnSignupClick() {

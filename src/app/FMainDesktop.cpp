@@ -4,6 +4,7 @@
 
 #include "EnterPressesButtons.h"
 #include "FBrowser.h"
+#include "NewsNotice.h"
 #include "WindowPlacement.h"
 #include "WindowState.h"
 
@@ -74,8 +75,12 @@ void TfrmMain::BuildShortcuts() {
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this,
                 [this, press] { press(FC.btnSubmit); });
+    // Escape closes the news notice first, if one is up; otherwise it is Stop.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            [this, press] { press(FC.btnStop); });
+            [this, press] {
+                if (!LMDMessageHint1 || !LMDMessageHint1->Dismiss())
+                    press(FC.btnStop);
+            });
     // Help is there on the welcome page too, where its button is not.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &TfrmMain::btnHelpClick);

@@ -57,5 +57,5 @@ void TfrmMain::btnUpdateClick() {
 }
 
 void TfrmMain::ShowNewsNotice(const QString& text) {
-    LMDMessageHint1->ShowAt(NoticeAnchorOf(FC.btnNews), text);
+    LMDMessageHint1->ShowAt(FC.btnNews, text);
 }

@@ -20,9 +20,11 @@ QString UpdaterFileName() {
 }
 
 bool DownloadToFile(THttpClient& http, const QString& url, const QString& fileName, qint64 maxBytes,
-                    bool* aborted) {
+                    bool* aborted, int* status, QString* error) {
     if (aborted)
         *aborted = false;
+    if (status)
+        *status = 0;
     if (QFile::exists(fileName) && !QFile::remove(fileName))
         return false;
     QFile file(fileName);
@@ -32,6 +34,10 @@ bool DownloadToFile(THttpClient& http, const QString& url, const QString& fileNa
     const THttpResult result = http.GetToDevice(url, file, maxBytes);
     if (aborted)
         *aborted = result.Aborted;
+    if (status)
+        *status = result.Status;
+    if (error)
+        *error = result.Error;
     const bool flushed = result.Ok && file.flush();
     file.close();
     if (result.Ok && flushed && file.error() == QFileDevice::NoError)
@@ -64,6 +70,13 @@ TLiveUpdate::TLiveUpdate(THttpClient& http, TUserMessages& messages, TLiveUpdate
     : FHttp(http), FMessages(messages), FSettings(std::move(settings)),
       FCloseMainWindow(std::move(closeMainWindow)),
       FStarter(starter ? std::move(starter) : TProcessStarter(StartDetachedProcess)) {}
+
+QString TLiveUpdate::UnreachableMessage(const QString& reason) {
+    return QCoreApplication::translate("TLiveUpdate",
+                                       "Could not check for updates: the update server could not "
+                                       "be reached (%1). Try again later.")
+        .arg(reason);
+}
 
 QString TLiveUpdate::NoUpdatesMessage() {
     return QCoreApplication::translate("TLiveUpdate",
@@ -101,15 +114,27 @@ TUpdateOutcome TLiveUpdate::CheckForUpdate(bool silent) {
     // Without a configured server nothing is contacted; an old descriptor must not count.
     bool fetched = false;
     bool aborted = false;
+    int status = 0;
+    QString error;
     if (FSettings.LiveUpdateBaseURL.isEmpty()) {
         QFile::remove(descriptor);
     } else {
         fetched = DownloadToFile(
             FHttp, FSettings.LiveUpdateBaseURL + QString::fromLatin1(UpdateDescriptorName),
-            descriptor, MaxDescriptorBytes, &aborted);
+            descriptor, MaxDescriptorBytes, &aborted, &status, &error);
     }
     if (aborted)
         return TUpdateOutcome::Cancelled;
+    // No answer, or the server failing, says nothing about updates: the user asked, so say so.
+    // A missing descriptor (404, say) still means there is none.
+    if (!fetched && !FSettings.LiveUpdateBaseURL.isEmpty() && (status == 0 || status >= 500)) {
+        if (!silent)
+            FMessages.Warning(UnreachableMessage(
+                error.isEmpty()
+                    ? QCoreApplication::translate("TLiveUpdate", "HTTP status %1").arg(status)
+                    : error));
+        return TUpdateOutcome::Unreachable;
+    }
     if (!fetched || !QFile::exists(descriptor)) {
         if (!silent)
             FMessages.Information(NoUpdatesMessage());

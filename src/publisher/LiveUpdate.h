@@ -21,9 +21,11 @@ QString UpdaterFileName();
 
 // HTTP GET of url into fileName. Any earlier file of that name is removed first, and a failed
 // download leaves no file behind. At most maxBytes are accepted (< 0: no limit); *aborted
-// tells whether THttpClient::Disconnect ended it.
+// tells whether THttpClient::Disconnect ended it; *status is the HTTP status (0: none arrived) and
+// *error why it failed.
 bool DownloadToFile(THttpClient& http, const QString& url, const QString& fileName,
-                    qint64 maxBytes = -1, bool* aborted = nullptr);
+                    qint64 maxBytes = -1, bool* aborted = nullptr, int* status = nullptr,
+                    QString* error = nullptr);
 
 // A version text as a decimal number with a point, whatever the user's locale; nothing for
 // an empty or malformed text.
@@ -44,8 +46,9 @@ using TProcessStarter = std::function<bool(const QString& program, const QString
 bool StartDetachedProcess(const QString& program, const QStringList& arguments);
 
 enum class TUpdateOutcome {
-    NoUpdate, // no descriptor, no usable version, or not newer
-    Declined, // the user declined the offer
+    NoUpdate,    // no descriptor, no usable version, or not newer
+    Unreachable, // the server did not answer, or answered with a server error: nothing known
+    Declined,    // the user declined the offer
     UpdaterMissing,
     Postponed,      // the user cancelled the hand-over question
     StartFailed,    // the updater did not start; the application goes on
@@ -62,6 +65,8 @@ public:
     TUpdateOutcome CheckForUpdate(bool silent);
 
     static QString NoUpdatesMessage();
+    // The check asked for could not learn anything: reason says why.
+    static QString UnreachableMessage(const QString& reason);
     static QString UpdaterMissingMessage();
     static QString UpdaterStartFailedMessage();
     static QString OfferQuestion(const QString& version);

@@ -1090,6 +1090,9 @@ void TestApp::newsNoticeLeavesTheButtonFreeAndEndsWithTheWindow() {
     TfrmMain window(FFolder.path());
     const TMainComponents& c = window.Components();
     ShowAndSettle(window);
+    // Wide enough for the whole tool bar, so the button is in view.
+    window.resize(1200, 700);
+    QApplication::processEvents();
     window.ShowNewsNotice(
         QStringLiteral("You've Got A Message!\r\nA rather long spring sale title"));
     auto* notice = window.findChild<TNewsNotice*>();
@@ -1105,8 +1108,28 @@ void TestApp::newsNoticeLeavesTheButtonFreeAndEndsWithTheWindow() {
                             .arg(notice->y())
                             .arg(notice->width())
                             .arg(notice->height())));
-    QCOMPARE(notice->geometry().right() + 1, centre.x());
-    QCOMPARE(notice->geometry().top(), centre.y());
+    QCOMPARE(notice->mapToGlobal(QPoint(notice->width(), 0)), centre);
+    // It belongs to the window: drawn inside it, it moves with it and is over nothing else.
+    QVERIFY(!notice->isWindow());
+    QCOMPARE(notice->window(), &window);
+    const QPoint placed = notice->mapToGlobal(QPoint(0, 0));
+    window.move(window.pos() + QPoint(40, 30));
+    QTRY_COMPARE(notice->mapToGlobal(QPoint(0, 0)), placed + QPoint(40, 30));
+    // A narrow window keeps it inside its edges.
+    window.resize(notice->width() + 40, window.height());
+    QTRY_VERIFY(window.rect().contains(notice->geometry()));
+    // Escape closes it, and only it: no Stop is pressed meanwhile.
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY(notice->isHidden());
+    QVERIFY(!window.StopRequested());
+    // A minute's lifetime ends it too (shortened here).
+    notice->SetLifetime(50);
+    window.ShowNewsNotice(QStringLiteral("You've Got A Message!\r\nLater"));
+    QVERIFY(notice->isVisible());
+    QTRY_VERIFY(notice->isHidden());
+    QCOMPARE(TNewsNotice::DefaultLifetimeMs, 60000);
+    window.ShowNewsNotice(QStringLiteral("You've Got A Message!\r\nOnce more"));
     window.showMinimized();
     QTRY_VERIFY(!notice->isVisible());
 }

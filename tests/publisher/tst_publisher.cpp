@@ -60,6 +60,8 @@ private Q_SLOTS:
     void downloadToFile();
     void updateCheck_data();
     void updateCheck();
+    void unreachableServerIsSaid_data();
+    void unreachableServerIsSaid();
     void staleDescriptorNeverLeadsToOffer();
     void versionsReadWhateverTheLocale();
     void updateBaseUrlComesFromInstallationFile();
@@ -763,12 +765,12 @@ void TestPublisher::updateCheck_data() {
     QTest::newRow("comma is not a decimal point")
         << inf("2,02") << "2.01" << false << true << QList<bool>{} << QStringList{NoUpdates}
         << noUpdate;
-    QTest::newRow("server error, from the button")
-        << THttpResponse::Text("", 500) << "2.01" << false << true << QList<bool>{}
+    QTest::newRow("no descriptor, from the button")
+        << THttpResponse::Text("", 404) << "2.01" << false << true << QList<bool>{}
         << QStringList{NoUpdates} << noUpdate;
     QTest::newRow("server error, at start-up")
         << THttpResponse::Text("", 500) << "2.01" << true << true << QList<bool>{} << QStringList()
-        << noUpdate;
+        << int(TUpdateOutcome::Unreachable);
     QTest::newRow("binary garbage")
         << THttpResponse::Text(QByteArray("\x00\xFF[\x01", 4)) << "2.01" << false << true
         << QList<bool>{} << QStringList{NoUpdates} << noUpdate;
@@ -832,6 +834,45 @@ void TestPublisher::updateCheck() {
     } else {
         QCOMPARE(started.size(), 0);
         QCOMPARE(closes, 0);
+    }
+}
+
+void TestPublisher::unreachableServerIsSaid_data() {
+    QTest::addColumn<bool>("listening"); // false: nothing answers at the server's address
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason"); // a piece of the reason the box gives
+    QTest::newRow("nothing listening") << false << 0 << "refused";
+    QTest::newRow("server error") << true << 500 << "Internal Server Error";
+    QTest::newRow("server unavailable") << true << 503 << "Service Unavailable";
+}
+
+// The button's check that learns nothing says so and why; the silent check stays silent.
+void TestPublisher::unreachableServerIsSaid() {
+    QFETCH(bool, listening);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    TPublisherServer server;
+    server.Descriptor = THttpResponse::Text("", status);
+    const QString base =
+        listening ? server.UpdateUrl() : QStringLiteral("http://127.0.0.1:1/liveupdate/inkrider/");
+    QTemporaryDir folder;
+    for (const bool silent : {false, true}) {
+        TScriptedMessages messages;
+        TPublisherServices services(server.Brand(),
+                                    {TInstallationFolders::Portable(folder.path()), base, "2.01"},
+                                    messages, {});
+        QCOMPARE(services.CheckForUpdate(silent), TUpdateOutcome::Unreachable);
+        if (silent) {
+            QCOMPARE(messages.Shown, QStringList());
+            continue;
+        }
+        QCOMPARE(messages.Shown.size(), 1);
+        const QString& shown = messages.Shown.first();
+        QVERIFY2(shown.startsWith(QStringLiteral("Warning: Could not check for updates: the "
+                                                 "update server could not be reached (")),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(reason, Qt::CaseInsensitive), qPrintable(shown));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("mainappupdate.inf"))));
     }
 }
 

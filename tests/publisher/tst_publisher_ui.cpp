@@ -255,15 +255,17 @@ void TestPublisherUi::noticeBelowLeftOfAnchorAndReplaced() {
     TNewsNotice notice(&window);
     notice.ShowAt(anchor, QStringLiteral("You've Got A Message!\r\nSpring sale"));
     QVERIFY(notice.isVisible());
+    // Inside the window, not a window of its own over other applications.
+    QVERIFY(!notice.isWindow());
+    QCOMPARE(notice.parentWidget(), &window);
     QCOMPARE(notice.Text(), QStringLiteral("You've Got A Message!\r\nSpring sale"));
-    QCOMPARE(notice.geometry().right() + 1, anchor.x());
-    QCOMPARE(notice.geometry().top(), anchor.y());
+    QCOMPARE(notice.mapToGlobal(QPoint(notice.width(), 0)), anchor);
     const int oneTitleWidth = notice.width();
 
     notice.ShowAt(anchor, QStringLiteral("You've Got A Message!\r\nA much longer title this time"));
     QVERIFY(notice.isVisible());
     QVERIFY(notice.width() > oneTitleWidth);
-    QCOMPARE(notice.geometry().right() + 1, anchor.x());
+    QCOMPARE(notice.mapToGlobal(QPoint(notice.width(), 0)).x(), anchor.x());
     QCOMPARE(
         notice.findChildren<TNewsNotice*>().size() + window.findChildren<TNewsNotice*>().size(), 1);
     QTest::mouseClick(&notice, Qt::LeftButton);

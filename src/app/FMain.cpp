@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -325,7 +326,22 @@ void TfrmMain::btnMakeMoneyClick() {
 }
 
 void TfrmMain::btnHelpClick() {
-    OpenInDefaultBrowser(FAppHelpURL);
+    // A brand's help page, as the brand gives it; otherwise the program's own.
+    if (!FAppHelpURL.isEmpty()) {
+        OpenInDefaultBrowser(FAppHelpURL);
+        return;
+    }
+    const QString help = HelpFile();
+    if (help.isEmpty())
+        ShowError(tr("The help page is missing from this installation (%1).")
+                      .arg(FFolders.InstallationFile(QString::fromLatin1(HelpFileName))));
+    else if (!OpenLocalFile(help))
+        ShowError(tr("Cannot open the help page %1.").arg(help));
+}
+
+QString TfrmMain::HelpFile() const {
+    const QString path = FFolders.InstallationFile(QString::fromLatin1(HelpFileName));
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 void TfrmMain::btnSelectAllClick() {

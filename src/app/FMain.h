@@ -19,6 +19,7 @@
 #include <memory>
 
 class QCloseEvent;
+struct TAboutTexts;
 class TArticleSaver;
 class TDirectoryStore;
 class THistoryRecorder;
@@ -34,6 +35,9 @@ struct TMainHooks {
     std::function<void()> DisconnectHttp; // closing: end any HTTP request at once
     std::function<void()> StartupCheck;   // Timer1: news check, then silent update check
 };
+
+// The program's own help page, among the installation's files.
+inline constexpr char HelpFileName[] = "help/index.html";
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -102,6 +106,10 @@ public:
     void btnMakeMoneyClick();
     void btnHelpClick();
     void btnAboutClick();
+    // What the about window shows: the brand's texts, or the program's own when unbranded.
+    TAboutTexts AboutTexts() const;
+    // The help page installed with the program (empty when it is missing).
+    QString HelpFile() const;
     void btnSelectAllClick();
     void btnClearClick();
     void ShowApplication1Click();

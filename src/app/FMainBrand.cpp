@@ -8,8 +8,11 @@ TStepResult TfrmMain::LoadBrandSettings() {
     const TBrandLoad load =
         ::LoadBrandSettings(FFolders.Installation, FInstallation.SettingsPassPhrase);
     FBrand = load.Settings;
-    if (!load.Window.Present)
-        return {}; // no dbsettings.dat: the window keeps its own definition
+    if (!load.Window.Present) {
+        // No dbsettings.dat: the window keeps its own definition, which has no banner to show.
+        FC.panBanner->setVisible(false);
+        return {};
+    }
     const TBrandWindowChanges& changes = load.Window;
     TWindowBrand brand;
     brand.Caption = changes.SetCaption ? changes.Caption : QString();
@@ -39,9 +42,21 @@ TStepResult TfrmMain::LoadBrandSettings() {
     return applied;
 }
 
+TAboutTexts TfrmMain::AboutTexts() const {
+    const QString version = QString::fromLatin1(AppVersion);
+    // A brand names the product; without one the program speaks for itself.
+    if (!FBrand.ApplicationName.isEmpty())
+        return {FBrand.ApplicationName, version, FBrand.CopyrightYears, FBrand.CopyrightCompany,
+                FBrand.AboutText};
+    return {QStringLiteral("Inkrider"), version, QString::fromLatin1(AppCopyrightYears),
+            QString::fromLatin1(AppCopyrightHolder),
+            tr("Inkrider writes one article once and submits it to many article directories, "
+               "each described by a site script.\n\nLicence: %1. All rights reserved.\n\nHelp: "
+               "press F1 or the \"?\" button.")
+                .arg(QString::fromLatin1(AppLicence))};
+}
+
 void TfrmMain::btnAboutClick() {
-    TfrmAbout about({FBrand.ApplicationName, QString::fromLatin1(AppVersion), FBrand.CopyrightYears,
-                     FBrand.CopyrightCompany, FBrand.AboutText},
-                    this);
+    TfrmAbout about(AboutTexts(), this);
     about.exec();
 }

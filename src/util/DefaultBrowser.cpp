@@ -1,6 +1,7 @@
 #include "DefaultBrowser.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -48,6 +49,16 @@ bool OpenInDefaultBrowser(const QString& url) {
     if (Opener())
         return Opener()(QString::fromUtf8(address->toEncoded()));
     return QDesktopServices::openUrl(*address);
+}
+
+bool OpenLocalFile(const QString& path) {
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return false;
+    const QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+    if (Opener())
+        return Opener()(QString::fromUtf8(url.toEncoded()));
+    return QDesktopServices::openUrl(url);
 }
 
 void SetBrowserOpenerForTesting(std::function<bool(const QString&)> opener) {

@@ -15,6 +15,10 @@ std::optional<QUrl> BrowserAddress(const QString& text);
 // refused: false, nothing started.
 bool OpenInDefaultBrowser(const QString& url);
 
+// Opens an existing local file (the program's own help page) in the desktop's viewer for it;
+// false when it is missing or nothing opened it.
+bool OpenLocalFile(const QString& path);
+
 // Replaces the desktop call, for tests; an empty function restores it. The opener receives the
-// address fully encoded.
+// address fully encoded (a file:// address for a local file).
 void SetBrowserOpenerForTesting(std::function<bool(const QString&)> opener);

@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "DefaultBrowser.h"
 #include "DirectoryStore.h"
+#include "FAbout.h"
 #include "FMain.h"
 #include "LoopbackHttpServer.h"
 #include "MessageBox.h"
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void addressButtons_data();
     void addressButtons();
     void directorySelection();
+    void unbrandedAboutAndHelp_data();
+    void unbrandedAboutAndHelp();
     void startsTypingInTheTitle();
     void emptyArticleAsksFirst_data();
     void emptyArticleAsksFirst();
@@ -376,7 +379,8 @@ void TestApp::withoutBrandSettings() {
     QVERIFY(c.btnNews->isVisible());
     QVERIFY(c.btnMakeMoney->isVisible());
     QCOMPARE(PlainCaption(c.btnMakeMoney->text()), QStringLiteral("Make Money"));
-    QVERIFY(c.panBanner->isVisible());
+    // No brand, no banner: no empty strip.
+    QVERIFY(!c.panBanner->isVisible());
     QVERIFY(c.panLinks->isVisible());
     QVERIFY(!c.lblLink1URL->text().isEmpty());
     QVERIFY(!c.lblLink2URL->text().isEmpty());
@@ -587,8 +591,7 @@ void TestApp::addressButtons_data() {
                                 << "https://aff.example/?id=42" << true;
     QTest::newRow("make money, local program") << "btnMakeMoney"
                                                << "file:///bin/sh" << false;
-    QTest::newRow("help, empty address") << "btnHelp"
-                                         << "" << false;
+    // An empty help address opens the program's own help: unbrandedAboutAndHelp.
     QTest::newRow("help") << "btnHelp"
                           << "http://help.example/app" << true;
     QTest::newRow("help, other scheme") << "btnHelp"
@@ -624,6 +627,48 @@ void TestApp::directorySelection() {
     c.btnClear->click();
     QVERIFY(c.lbxDirectories->selectedItems().isEmpty());
     QCOMPARE(c.lbxDirectories->currentRow(), -1);
+}
+
+void TestApp::unbrandedAboutAndHelp_data() {
+    QTest::addColumn<bool>("installed"); // the help page is among the installation's files
+    QTest::addColumn<QString>("how");    // "F1" or the "?" button
+    for (const bool installed : {true, false})
+        for (const char* how : {"F1", "?"})
+            QTest::addRow("%s, %s", installed ? "installed" : "missing", how) << installed << how;
+}
+
+// Without a brand the program speaks for itself: its own name, version and licence in About,
+// its own help page on F1 and "?".
+void TestApp::unbrandedAboutAndHelp() {
+    QFETCH(bool, installed);
+    QFETCH(QString, how);
+    const QString help = FFolder.filePath(QStringLiteral("help/index.html"));
+    if (installed)
+        WriteFile(help, "<h1>Inkrider help</h1>");
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    const TAboutTexts about = window.AboutTexts();
+    QCOMPARE(about.ApplicationName, QStringLiteral("Inkrider"));
+    QCOMPARE(about.AppVersion, QStringLiteral("2.01"));
+    QVERIFY(!about.CopyrightYears.isEmpty() && !about.CopyrightCompany.isEmpty());
+    QVERIFY2(about.AboutText.contains(QStringLiteral("Licence: proprietary")),
+             qPrintable(about.AboutText));
+
+    ShowAndSettle(window);
+    QApplication::setActiveWindow(&window);
+    if (how == "F1")
+        QTest::keyClick(&window, Qt::Key_F1);
+    else
+        c.btnHelp->click();
+    if (installed) {
+        QCOMPARE(OpenedAddresses(), QStringList{QUrl::fromLocalFile(help).toString()});
+        QVERIFY(ShownBoxes().isEmpty());
+    } else {
+        QVERIFY(OpenedAddresses().isEmpty());
+        QCOMPARE(ShownBoxes().size(), 1);
+        QCOMPARE(ShownBoxes().first().Kind, TMessageKind::Error);
+        QVERIFY2(ShownBoxes().first().Text.contains(help), qPrintable(ShownBoxes().first().Text));
+    }
 }
 
 // Typing at once goes into the title; a blank presses no button.

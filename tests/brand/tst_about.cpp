@@ -43,6 +43,7 @@ private Q_SLOTS:
     void layoutAndTexts();
     void longTextScrollsAndCannotBeEdited();
     void okClosesModalWindow();
+    void nothingToSayShowsNoEmptyParts();
     void memoStretchesWithWindow();
     void brandTextsAreNeverMarkup();
     void bannerPicture_data();
@@ -66,6 +67,20 @@ void TestAbout::layoutAndTexts() {
     QCOMPARE(form.lblProductName->accessibleName(), QStringLiteral("Acme Writer"));
     QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(form.windowFlags() & Qt::WindowMinMaxButtonsHint));
+}
+
+// A brand without an about text or a copyright leaves no empty box and no bare "Copyright (c)".
+void TestAbout::nothingToSayShowsNoEmptyParts() {
+    TfrmAbout form({QStringLiteral("Acme Writer"), QStringLiteral("2.01"), QString(), " ", "\n"});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.frmMemo->isHidden());
+    QVERIFY(form.lblCopyright1->isHidden());
+    QVERIFY(form.lblProductName->isVisible());
+    QVERIFY(form.lblProductVersion->isVisible());
+    TfrmAbout full(Texts());
+    QVERIFY(!full.frmMemo->isHidden());
+    QVERIFY(!full.lblCopyright1->isHidden());
 }
 
 void TestAbout::longTextScrollsAndCannotBeEdited() {

@@ -71,6 +71,10 @@ void TfrmAbout::FormCreate(const TAboutTexts& texts) {
     lblCopyright1->setText(
         tr("Copyright (c) %1 %2").arg(texts.CopyrightYears, texts.CopyrightCompany));
     memAbout->setPlainText(texts.AboutText);
+    // Nothing to say is no empty box and no bare "Copyright (c)".
+    frmMemo->setVisible(!texts.AboutText.trimmed().isEmpty());
+    lblCopyright1->setVisible(
+        !(texts.CopyrightYears.trimmed().isEmpty() && texts.CopyrightCompany.trimmed().isEmpty()));
     for (QLabel* label : {lblProductName, lblProductVersion, lblCopyright1}) {
         label->setAccessibleName(label->text());
         label->adjustSize();

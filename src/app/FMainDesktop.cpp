@@ -89,7 +89,6 @@ void TfrmMain::BuildShortcuts() {
 }
 
 void TfrmMain::ShowStatusText(QLabel* label, const QString& text) {
+    // Its text is its accessible name, announced to assistive tools as it changes.
     label->setText(text);
-    // The name says what the panel is; the description carries what it says now.
-    label->setAccessibleDescription(text);
 }

@@ -413,8 +413,12 @@ QWidget* TfrmMain::BuildLinkPanel() {
 void TfrmMain::BuildStatusBar() {
     FC.bsSkinStatusBar1 = Named(new QStatusBar(this), "bsSkinStatusBar1");
     FC.bsSkinStatusBar1->setSizeGripEnabled(false);
-    FC.MainStatusPanel = Named(new QLabel(FC.bsSkinStatusBar1), "MainStatusPanel", tr("Status"));
-    FC.panQueue = Named(new QLabel(FC.bsSkinStatusBar1), "panQueue", tr("Pending items"));
+    // A screen reader speaks a label's name: these keep their shown text as their name (no
+    // fixed name), and say what they are in their description.
+    FC.MainStatusPanel = Named(new QLabel(FC.bsSkinStatusBar1), "MainStatusPanel");
+    FC.MainStatusPanel->setAccessibleDescription(tr("Status"));
+    FC.panQueue = Named(new QLabel(FC.bsSkinStatusBar1), "panQueue");
+    FC.panQueue->setAccessibleDescription(tr("Pending items"));
     FC.panQueue->setFixedWidth(162);
     FC.MainGauge = Named(new QProgressBar(FC.bsSkinStatusBar1), "MainGauge", tr("Page loading"));
     FC.MainGauge->setFixedWidth(130);

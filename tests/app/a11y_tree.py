@@ -126,14 +126,28 @@ def press(pyatspi, app, name):
     fail("button %r offers no press action" % name)
 
 
-def wait_for_description(pyatspi, app, name, seconds):
+def find_described(pyatspi, node, role, description):
+    if node.getRoleName() == role and node.description == description:
+        return node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            found = find_described(pyatspi, child, role, description)
+            if found is not None:
+                return found
+    return None
+
+
+def wait_for_text(pyatspi, app, description, seconds):
+    """The name (what a screen reader speaks) of the label described as description, once it
+    shows some text."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        label = find(pyatspi, app, "label", name)
-        if label is not None and label.description:
-            return label.description
+        label = find_described(pyatspi, app, "label", description)
+        if label is not None and label.name:
+            return label.name
         time.sleep(0.2)
-    fail("the label %r showed no text within %d s" % (name, seconds))
+    fail("the label %r showed no text within %d s" % (description, seconds))
 
 
 def main():
@@ -160,10 +174,10 @@ def main():
         readings = {"start": read_node(pyatspi, app)}
         press(pyatspi, app, "Select All")
         press(pyatspi, app, "Submit")
-        wait_for_description(pyatspi, app, "Pending items", 30)
+        wait_for_text(pyatspi, app, "Pending items", 30)
         readings["running"] = read_node(pyatspi, app)
         press(pyatspi, app, "Stop")
-        wait_for_description(pyatspi, app, "Status", 30)
+        wait_for_text(pyatspi, app, "Status", 30)
         readings["stopped"] = read_node(pyatspi, app)
         with open(args.out, "w") as out:
             json.dump(readings, out)

@@ -49,6 +49,19 @@ QList<TNode> FindAll(const TNode& root, const QString& role, const QString& name
     return found;
 }
 
+QString Text(const TNode& node, const char* key);
+
+// The labels that say what they are in their description (their name is what they show).
+QList<TNode> Described(const TNode& root, const QString& description) {
+    QList<TNode> found;
+    Walk(root, [&](const TNode& node) {
+        if (node.value(QLatin1String("role")).toString() == QLatin1String("label") &&
+            node.value(QLatin1String("description")).toString() == description)
+            found << node;
+    });
+    return found;
+}
+
 QString Text(const TNode& node, const char* key) {
     return node.value(QLatin1String(key)).toString();
 }
@@ -97,6 +110,9 @@ void TestAccessibility::initTestCase() {
     const QString program = installation.filePath(QStringLiteral("inkrider"));
     QVERIFY(QFile::copy(QStringLiteral(INKRIDER_PROGRAM), program));
     WriteFile(installation.filePath(QStringLiteral("DB/directory.sql")), Seed(server.BaseUrl()));
+    // An article with a title and a body: Submit asks nothing first.
+    WriteFile(installation.filePath(QStringLiteral("article.dat")),
+              "<%%Title%%>Read aloud<%%/Title%%>\r\n<%%Body%%>A body.<%%/Body%%>\r\n");
 
     QProcess reader;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -171,30 +187,30 @@ void TestAccessibility::treeAtStart() {
     QCOMPARE(log.size(), 1);
     QVERIFY(Strings(log.first(), "states").contains(QStringLiteral("focusable")));
 
-    // Status and counter: named for what they are, described by what they say (nothing yet).
-    for (const char* name : {"Status", "Pending items"}) {
-        const QList<TNode> label = FindAll(window, QStringLiteral("label"), QLatin1String(name));
-        QVERIFY2(label.size() == 1, name);
-        QCOMPARE(Text(label.first(), "description"), QString());
+    // Status and counter: their name is what they show (nothing yet), which a screen reader
+    // speaks; their description says what they are.
+    for (const char* what : {"Status", "Pending items"}) {
+        const QList<TNode> label = Described(window, QLatin1String(what));
+        QVERIFY2(label.size() == 1, what);
+        QCOMPARE(Text(label.first(), "name"), QString());
     }
 }
 
 void TestAccessibility::pendingCounterWhileRunning() {
     const TNode app = FReadings.value(QLatin1String("running")).toObject();
-    const QList<TNode> counter =
-        FindAll(app, QStringLiteral("label"), QStringLiteral("Pending items"));
+    const QList<TNode> counter = Described(app, QStringLiteral("Pending items"));
     QCOMPARE(counter.size(), 1);
-    QCOMPARE(Text(counter.first(), "description"), QStringLiteral("1 pending item(s)"));
+    QCOMPARE(Text(counter.first(), "name"), QStringLiteral("1 pending item(s)"));
 }
 
 void TestAccessibility::statusTextWhenStopped() {
     const TNode app = FReadings.value(QLatin1String("stopped")).toObject();
-    const QList<TNode> status = FindAll(app, QStringLiteral("label"), QStringLiteral("Status"));
+    const QList<TNode> status = Described(app, QStringLiteral("Status"));
     QCOMPARE(status.size(), 1);
-    QCOMPARE(Text(status.first(), "description"), QStringLiteral("Process aborted by user"));
-    const QList<TNode> counter =
-        FindAll(app, QStringLiteral("label"), QStringLiteral("Pending items"));
-    QCOMPARE(Text(counter.first(), "description"), QString());
+    QCOMPARE(Text(status.first(), "name"), QStringLiteral("Process aborted by user"));
+    const QList<TNode> counter = Described(app, QStringLiteral("Pending items"));
+    QCOMPARE(counter.size(), 1);
+    QCOMPARE(Text(counter.first(), "name"), QString());
     // Still one window after a run: the browser's pages never surface as windows of their own.
     QCOMPARE(app.value(QLatin1String("children")).toArray().size(), 1);
 }

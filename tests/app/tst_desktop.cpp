@@ -740,16 +740,19 @@ void TestDesktop::statusTextsReachAssistiveTools() {
     QVERIFY(window.Engine());
     QAccessibleInterface* queue = QAccessible::queryAccessibleInterface(c.panQueue);
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(c.MainStatusPanel);
-    QCOMPARE(queue->text(QAccessible::Name), QStringLiteral("Pending items"));
-    QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Status"));
+    // What they are is their description; what they show is their name, which a screen reader
+    // speaks for a label.
+    QCOMPARE(queue->text(QAccessible::Description), QStringLiteral("Pending items"));
+    QCOMPARE(status->text(QAccessible::Description), QStringLiteral("Status"));
+    QCOMPARE(queue->text(QAccessible::Name), QString());
 
     Q_EMIT window.Engine()->QueueTextChanged(QStringLiteral("3 pending item(s)"));
     Q_EMIT window.Engine()->StatusTextChanged(QStringLiteral("Process aborted by user"));
     QCOMPARE(c.panQueue->text(), QStringLiteral("3 pending item(s)"));
-    QCOMPARE(queue->text(QAccessible::Description), QStringLiteral("3 pending item(s)"));
-    QCOMPARE(status->text(QAccessible::Description), QStringLiteral("Process aborted by user"));
+    QCOMPARE(queue->text(QAccessible::Name), QStringLiteral("3 pending item(s)"));
+    QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Process aborted by user"));
     Q_EMIT window.Engine()->QueueTextChanged(QString());
-    QCOMPARE(queue->text(QAccessible::Description), QString());
+    QCOMPARE(queue->text(QAccessible::Name), QString());
 
     QAccessibleInterface* main = QAccessible::queryAccessibleInterface(&window);
     QCOMPARE(main->role(), QAccessible::Window);

@@ -64,6 +64,7 @@ private slots:
     void hostileDirectories();
     void neverSentAfterTimeout();
     void stopDuringHungPage();
+    void healthyBesideHungPages();
     void evidenceOfAnswerPages();
 
 private:
@@ -77,6 +78,9 @@ private:
     std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, const TRunTimings& timings,
                                               TRunRecorder* recorder = nullptr);
     QString Url(const QString& site) const { return FSites.BaseUrl() + "/" + site; }
+    // A stored directory's row; "hung2" (a site name and digits) plays the stored "hung" as a
+    // directory of its own, as the demo sites do.
+    TDirectoryRowResult DirectoryRow(const QString& url) const;
     static QStringList Lines(const QString& url, const QList<QPair<QString, QString>>& entries);
 
     TDemoSites FSites;
@@ -102,6 +106,17 @@ std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, int cancelMs,
     return MakeEngine(run, timings, recorder);
 }
 
+TDirectoryRowResult TE2eRunTest::DirectoryRow(const QString& url) const {
+    TDirectoryRowResult row = FStore->DirectoryRow(url);
+    QString stored = url;
+    while (!row.Found && stored.back().isDigit()) {
+        stored.chop(1);
+        row = FStore->DirectoryRow(stored);
+        row.Row.accurl = url;
+    }
+    return row;
+}
+
 QStringList TE2eRunTest::Lines(const QString& url, const QList<QPair<QString, QString>>& entries) {
     QStringList result;
     for (const auto& [kind, message] : entries)
@@ -114,7 +129,7 @@ std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, const TRunTimi
     TSubmitEngineDeps deps;
     deps.Page = FPage.get();
     deps.NewPage = [] { return std::make_unique<TWebPage>(nullptr, TCookieStore::OwnPage); };
-    deps.DirectoryRow = [this](const QString& url) { return FStore->DirectoryRow(url); };
+    deps.DirectoryRow = [this](const QString& url) { return DirectoryRow(url); };
     deps.Article = [this] { return FArticle; };
     deps.Folders = TInstallationFolders::Portable(FFolder.path());
     deps.Settings = LoadInstallationSettings(FFolder.path());
@@ -365,6 +380,30 @@ void TE2eRunTest::stopDuringHungPage() {
     QCOMPARE(run.Log, Lines(Url("hung"), {{"NORMAL", "Process aborted by user"}}));
     QCOMPARE(FPage->CurrentUrl(), QUrl("about:blank"));
     QVERIFY(FSites.RequestsOf("good").isEmpty());
+}
+
+void TE2eRunTest::healthyBesideHungPages() {
+    // Four pages: three whose login page runs an endless script, and a healthy directory. A
+    // call to a hung page holds the event loop until the call's own time-out, longer than a
+    // step's time-out; the healthy directory waits for its turn meanwhile, and ends as alone.
+    FSites.Server().ClearRequests();
+    TRun run;
+    TRunTimings timings;
+    timings.CancelMs = 4000;
+    auto engine = MakeEngine(run, timings);
+    QVERIFY(engine->SetRunOptions({TRunPace::Fast, 4}));
+    const QStringList hung{Url("hung"), Url("hung2"), Url("hung3")};
+    engine->StartRun(hung + QStringList{Url("good")});
+    QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 120000));
+    QMap<QString, QStringList> expected;
+    expected[Url("good")] = Lines(Url("good"), {{"NORMAL", "Login"},
+                                                {"NORMAL", "Logued successful"},
+                                                {"NORMAL", "Preparing submission"},
+                                                {"OK", "Article submitted for review"}});
+    for (const QString& url : hung)
+        expected[url] = Lines(url, {{"BAD", "Timeout"}});
+    QCOMPARE(LinesByDirectory(run.Log), expected);
+    QCOMPARE(FSites.RequestsOf("good").last().Path, QString("/good/dosubmit.php"));
 }
 
 void TE2eRunTest::evidenceOfAnswerPages() {

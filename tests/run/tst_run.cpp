@@ -27,6 +27,8 @@ private slots:
     void severalPages_data();
     void severalPages();
     void stopWithSeveralPages();
+    void healthyBesideStallingPages_data();
+    void healthyBesideStallingPages();
     void penNameListNotAnswered_data();
     void penNameListNotAnswered();
     void countersOverARun();
@@ -300,6 +302,46 @@ void TRunTest::stopWithSeveralPages() {
     for (TFakePage* page : h.Pages())
         QVERIFY(page->Navigations.filter("w4.test").isEmpty() &&
                 page->Navigations.filter("w5.test").isEmpty());
+}
+
+void TRunTest::healthyBesideStallingPages_data() {
+    QTest::addColumn<TRunPace>("pace");
+    QTest::newRow("paced") << TRunPace::Paced;
+    QTest::newRow("fast") << TRunPace::Fast;
+}
+
+void TRunTest::healthyBesideStallingPages() {
+    // Three pages whose every read holds the event loop for longer than a time-out, beside
+    // a healthy one: while one page's call waits, the others wait for their turn, and that wait
+    // is no part of their own time-out. The healthy directory ends as it does alone; each
+    // stalling one ends by its own time-out.
+    QFETCH(TRunPace, pace);
+    TRunHarness h;
+    const QString healthy = "http://healthy.test";
+    const QStringList stalling{"http://stall1.test", "http://stall2.test", "http://stall3.test"};
+    for (const QString& url : stalling)
+        h.AddSite(url);
+    h.AddSite(healthy);
+    h.ShowRules << [](TFakePage& page, const QString&) {
+        page.OnCall = [&page] {
+            if (page.LastCall == QLatin1String("markup") &&
+                page.Current().startsWith(QLatin1String("http://stall")))
+                QTest::qWait(500);
+        };
+    };
+    h.Timings.CancelMs = 400;
+    h.Options = {pace, 4};
+    h.Create();
+    QVERIFY(h.RunToEnd(stalling + QStringList{healthy}, 20000));
+    const TLines alone{{"NORMAL", "Login"},
+                       {"NORMAL", "Logued successful"},
+                       {"NORMAL", "Preparing submission"},
+                       {"OK", "Article submitted for review"}};
+    QMap<QString, QStringList> expected;
+    expected[healthy] = h.ExpectedLines(alone, healthy);
+    for (const QString& url : stalling)
+        expected[url] = h.ExpectedLines({{"BAD", "Timeout"}}, url);
+    QCOMPARE(LinesByDirectory(h.Log), expected);
 }
 
 void TRunTest::penNameListNotAnswered_data() {

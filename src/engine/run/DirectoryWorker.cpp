@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QUrl>
+#include <utility>
 
 namespace {
 const QString KindOk = QStringLiteral("OK");
@@ -87,7 +88,7 @@ void TDirectoryWorker::CutWaits() {
 }
 
 void TDirectoryWorker::RunStopPath() {
-    FCancel.stop();
+    StopTimeOut();
     FSubmit.stop();
     if (!Started())
         return;
@@ -135,8 +136,7 @@ void TDirectoryWorker::LoadSiteScript(const QString& url) {
     if (FPage)
         FPage->Navigate(*page);
     StartStepTimer();
-    FCancel.start(deps.Timings.CancelMs);
-    FStepDeadline = QDeadlineTimer(deps.Timings.CancelMs, Qt::PreciseTimer);
+    StartTimeOut(deps.Timings.CancelMs);
 }
 
 void TDirectoryWorker::FailDirectory(const QString& url, const QString& message) {
@@ -158,7 +158,7 @@ bool TDirectoryWorker::OpenPage(const QString& address) {
 }
 
 void TDirectoryWorker::tmrCancelTimer() {
-    FCancel.stop();
+    StopTimeOut();
     if (!FOutcome.isEmpty())
         return;
     // Final: a step inside a page call leaves when it returns. The page stays until the next
@@ -195,8 +195,10 @@ void TDirectoryWorker::CaptureEvidence() {
         return;
     FCapturedGeneration = FGeneration;
     FCapturing = true;
+    FRun.PageWorkBegins(*this);
     const QString url = FSiteScript.accurl;
     FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.CaptureEvidence(url, *FPage); });
+    FRun.PageWorkEnds(*this);
     FCapturing = false;
 }
 
@@ -205,7 +207,9 @@ void TDirectoryWorker::BlankPageOnce() {
         return;
     CaptureEvidence();
     FBlanking = true;
+    FRun.PageWorkBegins(*this);
     FPage->BlankPage();
+    FRun.PageWorkEnds(*this);
     FBlanking = false;
 }
 
@@ -225,7 +229,7 @@ bool TDirectoryWorker::StillWorking(quint64 generation) const {
 }
 
 void TDirectoryWorker::StepStopPath() {
-    FCancel.stop();
+    StopTimeOut();
     FSubmit.stop();
     if (FOutcome == OutcomeStopped)
         return; // the run timer has taken its stop path already
@@ -246,17 +250,45 @@ void TDirectoryWorker::GoToStep(int step) {
     FSubmitStep = step;
     RecordStep(step);
     StartStepTimer();
-    FCancel.start(FRun.FDeps.Timings.CancelMs);
-    FStepDeadline = QDeadlineTimer(FRun.FDeps.Timings.CancelMs, Qt::PreciseTimer);
+    StartTimeOut(FRun.FDeps.Timings.CancelMs);
 }
 
 TDirectoryWorker::TFlow TDirectoryWorker::StepError(quint64 generation) {
     Q_UNUSED(generation);
     // The step is tried again at the next tick; its time-out keeps counting from the last step
     // change, so a page that keeps failing still ends with "Timeout".
-    if (!FCancel.isActive())
-        FCancel.start(int(std::max<qint64>(0, FStepDeadline.remainingTime())));
+    if (!TimeOutArmed())
+        StartTimeOut(int(std::max<qint64>(0, FStepDeadline.remainingTime())));
     return TFlow::Next;
+}
+
+bool TDirectoryWorker::TimeOutArmed() const {
+    return FHeld ? FHeldTimeOutMs >= 0 : FCancel.isActive();
+}
+
+void TDirectoryWorker::StartTimeOut(int ms) {
+    FStepDeadline = QDeadlineTimer(ms, Qt::PreciseTimer);
+    if (FHeld)
+        FHeldTimeOutMs = ms;
+    else
+        FCancel.start(ms);
+}
+
+void TDirectoryWorker::StopTimeOut() {
+    FCancel.stop();
+    FHeldTimeOutMs = -1;
+}
+
+void TDirectoryWorker::HoldTimeOut(bool hold) {
+    if (hold == FHeld)
+        return;
+    FHeld = hold;
+    if (hold) {
+        FHeldTimeOutMs = FCancel.isActive() ? int(FCancel.remainingTime()) : -1;
+        FCancel.stop();
+    } else if (FHeldTimeOutMs >= 0) {
+        StartTimeOut(std::exchange(FHeldTimeOutMs, -1));
+    }
 }
 
 void TDirectoryWorker::EndDirectory(const QString& outcome, const QString& kind,
@@ -268,7 +300,7 @@ void TDirectoryWorker::EndDirectory(const QString& outcome, const QString& kind,
     if (!message.isEmpty())
         WriteLog(kind, message, FSiteScript.accurl);
     FSubmitStep = -1;
-    FCancel.stop();
+    StopTimeOut();
     FSubmit.stop();
     SetOutcome(outcome);
     // A stopped directory leaves the counter to the end of the run.
@@ -317,7 +349,9 @@ void TDirectoryWorker::LoginWait() {
     // The wait reads no page: the other pages' ticks go on meanwhile, and have ended when it
     // returns (they ran inside it).
     FRun.ReleaseTick(*this);
+    FRun.PageWorkEnds(*this);
     loop.exec();
+    FRun.PageWorkBegins(*this);
     FRun.TakeTick(*this);
     FLoginWait = nullptr;
 }
@@ -372,6 +406,7 @@ void TDirectoryWorker::tmrSubmitTimer() {
         return;
     FLoadSeen = false;
     FInStepTick = true;
+    FRun.PageWorkBegins(*this);
     const TFlow flow = StepTick();
     FInStepTick = false;
     // An outcome that came while the step waited for the page (the time-out) left the page as
@@ -379,6 +414,7 @@ void TDirectoryWorker::tmrSubmitTimer() {
     // tick may start a page call.
     if (!FOutcome.isEmpty())
         CaptureEvidence();
+    FRun.PageWorkEnds(*this);
     FRun.ReleaseTick(*this);
     if (flow == TFlow::Next)
         StartStepTimer();
@@ -424,7 +460,7 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step1(quint64 generation) {
     if (!ShowsMarker(FLowerMarkup, s.flgstartweblog) || !ShowsMarker(FLowerMarkup, s.flgendweblog))
         return TFlow::Next;
     WriteLog(KindNormal, TSubmitEngine::tr("Login"), s.accurl);
-    FCancel.stop();
+    StopTimeOut();
     const TPageResult result = SendLoginForm(
         *FPage, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog,
         [this, generation] { return StillWorking(generation); }, FillFields());
@@ -449,7 +485,7 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step2(quint64 generation, const QStrin
     // run) is left alone: the generation tells.
     if (Interrupted(generation))
         return TFlow::Left;
-    FCancel.stop();
+    StopTimeOut();
     if (IsMemberArea()) {
         // The installation's own address, not the directory's: it is opened as it stands.
         FPage->Navigate(QUrl(FRun.FDeps.Settings.MemberAreaSubmitUrl + MemberAreaQuery(markup)));
@@ -487,7 +523,7 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
         if (!pen.Selected) {
             WriteLog(KindNormal, TSubmitEngine::tr("Missing selected pen name (author name)"),
                      s.accurl);
-            FCancel.stop();
+            StopTimeOut();
             if (!OpenPage(PenNameAddress(s.accurl, s.flgaddpenurlwebsubm, s.PenName)))
                 return TFlow::Left;
             GoToStep(4);
@@ -495,7 +531,7 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
         }
     }
     WriteLog(KindNormal, TSubmitEngine::tr("Preparing submission"), s.accurl);
-    FCancel.stop();
+    StopTimeOut();
     // Before the fill: a page's own handlers may send the form as soon as a value changes.
     FRun.Record(s.accurl,
                 [&](TRunRecorder& recorder) { return recorder.ArticleSending(s.accurl); });
@@ -530,7 +566,7 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step4() {
     if (!ShowsMarker(FLowerMarkup, s.flgaddpenokwebsubm))
         return TFlow::Next;
     WriteLog(KindNormal, TSubmitEngine::tr("Selected pen name added"), s.accurl);
-    FCancel.stop();
+    StopTimeOut();
     if (!OpenPage(s.accurl + s.flgurlwebsubm))
         return TFlow::Left;
     GoToStep(3);
@@ -575,7 +611,7 @@ TDirectoryWorker::TFlow TDirectoryWorker::NeedPerson(const QString& what) {
     // The directory's waits stop while the person works; the pause has its own limit. The
     // other pages go on.
     FSubmit.stop();
-    FCancel.stop();
+    StopTimeOut();
     FPaused = true;
     FPauseWhat = what;
     FPauseLimit.start(FRun.FDeps.Timings.PauseLimitMs);

@@ -57,6 +57,9 @@ public:
     // Its page is being read for the history: no new directory may start on it either.
     bool Capturing() const { return FCapturing; }
     int GaugePercent() const { return FGauge; }
+    // Another page's work holds the event loop (a step's page calls, a blank page, evidence
+    // being read): this directory waits for its turn meanwhile, so its time-out stands still.
+    void HoldTimeOut(bool hold);
 
     const QString& Outcome() const { return FOutcome; }
     int SubmitStep() const { return FSubmitStep; }
@@ -79,6 +82,10 @@ private:
                       TPageAfter after);
     void FailDirectory(const QString& url, const QString& message);
     void GoToStep(int step);
+    // The step's time-out (tmrCancel); while it is held, what it will start with.
+    void StartTimeOut(int ms);
+    void StopTimeOut();
+    bool TimeOutArmed() const;
     // Opens a page of the directory; a page that is not an http or https address ends the
     // directory with its red line and gives false.
     bool OpenPage(const QString& address);
@@ -139,6 +146,8 @@ private:
     quint64 FGeneration = 0;
     // The time-out of the current step; a failed step re-arms the timer for what is left.
     QDeadlineTimer FStepDeadline;
+    bool FHeld = false;      // see HoldTimeOut
+    int FHeldTimeOutMs = -1; // while held: what was left of the time-out; -1: none was armed
     bool FBlanking = false;
     bool FCapturing = false;
     quint64 FCapturedGeneration = 0; // the directory whose page was last handed to the recorder

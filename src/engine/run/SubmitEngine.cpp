@@ -229,6 +229,24 @@ void TSubmitEngine::ReleaseTick(TDirectoryWorker& worker) {
         waiting->tmrSubmit().start(0);
 }
 
+void TSubmitEngine::PageWorkBegins(TDirectoryWorker& worker) {
+    FPageWork << &worker;
+    HoldTimeOuts();
+}
+
+void TSubmitEngine::PageWorkEnds(TDirectoryWorker& worker) {
+    const qsizetype at = FPageWork.lastIndexOf(&worker);
+    if (at >= 0)
+        FPageWork.remove(at);
+    HoldTimeOuts();
+}
+
+void TSubmitEngine::HoldTimeOuts() {
+    const TDirectoryWorker* working = FPageWork.isEmpty() ? nullptr : FPageWork.last();
+    for (TDirectoryWorker* worker : FWorkers)
+        worker->HoldTimeOut(working && working != worker);
+}
+
 TDirectoryWorker* TSubmitEngine::PausedWorker() const {
     for (TDirectoryWorker* worker : FWorkers)
         if (worker->Paused())

@@ -182,6 +182,13 @@ private:
     // login, which reads no page).
     bool TakeTick(TDirectoryWorker& worker);
     void ReleaseTick(TDirectoryWorker& worker);
+    // A page's work (a step's page calls, its blank page, its evidence) waits in a local event
+    // loop, and whatever starts inside it must end before it can return. So while one page's
+    // work is the innermost, every other page only waits: their time-outs are held, and each
+    // measures the time of its own page alone.
+    void PageWorkBegins(TDirectoryWorker& worker);
+    void PageWorkEnds(TDirectoryWorker& worker);
+    void HoldTimeOuts();
     // Hands the recorder one event; a failure becomes one red line per run.
     void Record(const QString& url, const std::function<QString(TRunRecorder&)>& call);
 
@@ -192,6 +199,7 @@ private:
     TDirectoryWorker* FLastStarted = nullptr; // its address ends a stopped run's line
     TDirectoryWorker* FTickOwner = nullptr;
     QList<TDirectoryWorker*> FWaitingTicks;
+    QList<TDirectoryWorker*> FPageWork; // page work in progress, the innermost last
 
     QStringList FSubmitQueue;
     bool FSubmitRunning = false;

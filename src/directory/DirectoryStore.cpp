@@ -248,6 +248,21 @@ bool AttachUserAccounts(QSqlDatabase db, const QString& path, QString* error) {
     if (!InTransaction(
             db, path, [&] { return Execute(db, merge, {}, path, error); }, error))
         return false;
+    // Scripts the user learned join the installation's, and replace one of the same code.
+    const QStringList scripts = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS userdata.scripts (scrcode TEXT PRIMARY KEY, "
+                       "scrlogfields TEXT, scrlogflags TEXT, scrsubmfields TEXT, scrsubmflags "
+                       "TEXT, scrregflags TEXT)"),
+        QStringLiteral("DELETE FROM main.scripts WHERE scrcode IN (SELECT scrcode FROM "
+                       "userdata.scripts)"),
+        QStringLiteral("INSERT INTO main.scripts (scrcode, scrlogfields, scrlogflags, "
+                       "scrsubmfields, scrsubmflags, scrregflags) SELECT scrcode, scrlogfields, "
+                       "scrlogflags, scrsubmfields, scrsubmflags, scrregflags FROM "
+                       "userdata.scripts")};
+    if (!Execute(db, scripts, {}, path, error) ||
+        !CheckTable(db, path, QStringLiteral("userdata."), QStringLiteral("scripts"), ScriptColumns,
+                    error))
+        return false;
     // From here on "accounts" names the user's table and "scripts" the installation's.
     return Execute(db, {QStringLiteral("DROP TABLE main.accounts")}, {}, path, error);
 }
@@ -264,6 +279,7 @@ std::pair<QString, QString> DatabaseFiles(const QString& folder) {
 
 struct TDirectoryStore::TImpl {
     QString Path;
+    bool UserScripts = false; // the user's own scripts are kept apart (userdata.scripts)
     std::unique_ptr<TSqlConnection> Connection;
     QSqlDatabase Database() const { return Connection->Database(); }
     QString QueryError(const QSqlQuery& query) const {
@@ -354,6 +370,7 @@ std::unique_ptr<TDirectoryStore> TDirectoryStore::Open(const TInstallationFolder
                                 &err) ||
         !AttachUserAccounts(db, userPath, &err))
         return nullptr;
+    store->FImpl->UserScripts = true;
     return store;
 }
 
@@ -499,4 +516,57 @@ std::optional<QList<TScriptRow>> TDirectoryStore::Scripts(QString* error) const 
             return row;
         },
         error);
+}
+
+bool TDirectoryStore::SaveDirectory(const TDirectoryRow& row, const QString& clearPassword,
+                                    QString* error) {
+    QString protectError;
+    const std::optional<QString> stored = ProtectPassword(clearPassword, &protectError);
+    if (!stored) {
+        // Never fall back to storing the password in clear.
+        if (error)
+            *error = QCoreApplication::translate("TDirectoryStore",
+                                                 "The account of %1 was not saved: %2")
+                         .arg(row.accurl, protectError);
+        return false;
+    }
+    const QVariantMap values = {
+        {QStringLiteral(":url"), row.accurl},
+        {QStringLiteral(":email"), row.accemail},
+        {QStringLiteral(":password"), *stored},
+        {QStringLiteral(":code"), row.scrcode},
+        {QStringLiteral(":logfields"), row.scrlogfields},
+        {QStringLiteral(":logflags"), row.scrlogflags},
+        {QStringLiteral(":submfields"), row.scrsubmfields},
+        {QStringLiteral(":submflags"), row.scrsubmflags},
+        {QStringLiteral(":regflags"), row.scrregflags},
+    };
+    const auto scriptRow = [](const QString& table) {
+        return QStringList{
+            QStringLiteral("DELETE FROM %1 WHERE scrcode = :code").arg(table),
+            QStringLiteral("INSERT INTO %1 (scrcode, scrlogfields, scrlogflags, scrsubmfields, "
+                           "scrsubmflags, scrregflags) VALUES (:code, :logfields, :logflags, "
+                           ":submfields, :submflags, :regflags)")
+                .arg(table)};
+    };
+    // A directory already listed keeps its place in the list; a new one goes last.
+    QStringList statements = scriptRow(QStringLiteral("main.scripts"));
+    if (FImpl->UserScripts)
+        statements << scriptRow(QStringLiteral("userdata.scripts"));
+    statements << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS learned_place (acccode)")
+               << QStringLiteral("DELETE FROM learned_place")
+               << QStringLiteral("INSERT INTO learned_place SELECT COALESCE((SELECT acccode FROM "
+                                 "accounts WHERE accurl = :url LIMIT 1), (SELECT "
+                                 "COALESCE(MAX(acccode), 0) + 1 FROM accounts))")
+               << QStringLiteral("DELETE FROM accounts WHERE accurl = :url")
+               << QStringLiteral("INSERT INTO accounts (acccode, accurl, accemail, accpassword, "
+                                 "scrcode) SELECT acccode, :url, :email, :password, :code FROM "
+                                 "learned_place");
+    QString err;
+    const QSqlDatabase db = FImpl->Database();
+    const bool ok = InTransaction(
+        db, FImpl->Path, [&] { return Execute(db, statements, values, FImpl->Path, &err); }, &err);
+    if (!ok && error)
+        *error = err;
+    return ok;
 }

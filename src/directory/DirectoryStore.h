@@ -61,6 +61,11 @@ public:
     // is not an error (*found tells).
     bool UpdateAccount(const QString& url, const QString& login, const QString& clearPassword,
                        bool* found, QString* error);
+    // Writes a directory learned from its pages: its script row (replacing the row of the same
+    // scrcode) and its account row (replacing the rows of the same accurl, whose place in the
+    // list it keeps), the password protected. In one transaction: nothing is written on an
+    // error. row.accpassword is not used.
+    bool SaveDirectory(const TDirectoryRow& row, const QString& clearPassword, QString* error);
     // Every scripts row and every account row, for the checker.
     std::optional<QList<TScriptRow>> Scripts(QString* error) const;
     std::optional<QList<TAccountRow>> Accounts(QString* error) const;

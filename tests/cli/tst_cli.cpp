@@ -56,14 +56,25 @@ void TestCli::help_data() {
     QTest::addColumn<QString>("usage");
     QTest::addColumn<QStringList>("mentions");
     const QString top = "Usage: inkrider-cli COMMAND [options] [ARGUMENTS]";
-    const QStringList verbs = {"\n  brand ", "\n  check-scripts ", "\n  history ", "\n  report ",
-                               "\n  run "};
+    const QStringList verbs = {"\n  brand ", "\n  check-scripts ", "\n  history ",
+                               "\n  learn ", "\n  report ",        "\n  run "};
     QTest::newRow("--help") << QStringList{"--help"} << top << verbs;
     QTest::newRow("-h") << QStringList{"-h"} << top << verbs;
     QTest::newRow("run") << QStringList{"run", "--help"}
                          << "Usage: inkrider-cli run [options] [RUN]"
                          << QStringList{"--directory <URL>", "--folder <DIR>", "--retry-failed",
                                         "--resume",          "--send-again",   "Exit code 0"};
+    QTest::newRow("learn") << QStringList{"learn", "--help"}
+                           << "Usage: inkrider-cli learn [options]"
+                           << QStringList{"--directory <URL>",
+                                          "--login <PATH>",
+                                          "--submit <PATH>",
+                                          "--user <LOGIN>",
+                                          "--password <PASSWORD>",
+                                          "--send",
+                                          "--save",
+                                          "--code <NAME>",
+                                          "Exit code 0"};
     QTest::newRow("report") << QStringList{"report", "--help"}
                             << "Usage: inkrider-cli report [options] RUN"
                             << QStringList{"--html <FILE>", "--csv <FILE>", "--json <FILE>"};
@@ -131,6 +142,30 @@ void TestCli::usageErrors_data() {
         << "inkrider-cli check-scripts: cannot read the installation folder "
            "\"/nonexistent/inkrider\""
         << checkUsage;
+    const QString learnUsage = "Usage: inkrider-cli learn [options]";
+    QTest::newRow("learn without a directory")
+        << QStringList{"learn", "--submit", "/submit.php"}
+        << "inkrider-cli learn: --directory URL is needed" << learnUsage;
+    QTest::newRow("learn without a submission page")
+        << QStringList{"learn", "--directory", "http://127.0.0.1:1/site"}
+        << "inkrider-cli learn: --submit PATH is needed" << learnUsage;
+    QTest::newRow("learn, an address with a trailing slash")
+        << QStringList{"learn", "--directory", "http://127.0.0.1:1/site/", "--submit", "/s"}
+        << "inkrider-cli learn: --directory must be the address without blanks around it or a "
+           "trailing slash"
+        << learnUsage;
+    QTest::newRow("learn, not a web address")
+        << QStringList{"learn", "--directory", "ftp://127.0.0.1/site", "--submit", "/s"}
+        << "inkrider-cli learn: Not an http or https address: \"ftp://127.0.0.1/site\""
+        << learnUsage;
+    QTest::newRow("learn, a login page without an account")
+        << QStringList{"learn",    "--directory", "http://127.0.0.1:1/site", "--login", "/l",
+                       "--submit", "/s"}
+        << "inkrider-cli learn: --login needs --user and --password" << learnUsage;
+    QTest::newRow("learn, a login name without its password")
+        << QStringList{"learn",  "--directory", "http://127.0.0.1:1/site", "--submit", "/s",
+                       "--user", "me"}
+        << "inkrider-cli learn: --user and --password go together" << learnUsage;
     QTest::newRow("run, extra argument")
         << QStringList{"run", "now"} << "inkrider-cli run: unexpected argument \"now\""
         << "Usage: inkrider-cli run [options] [RUN]";

@@ -6,6 +6,7 @@
 // moment as "Stop" does.
 
 #include "ArticleFile.h"
+#include "CliBrowser.h"
 #include "CliCommand.h"
 #include "CliRunHistory.h"
 #include "CliSignals.h"
@@ -17,13 +18,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTextStream>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 // Where a person can see a window: not on the platforms that draw nowhere.
@@ -73,37 +71,6 @@ int Fail(int code, QString message) {
     message.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QTextStream(stderr) << "inkrider-cli run: " << message << Qt::endl;
     return code;
-}
-
-// Chromium refuses to start as root with its sandbox, and ends the whole process when asked to:
-// say so before the browser is created. The sandbox is never turned off here on a guess.
-std::optional<QString> SandboxProblem() {
-    if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        return std::nullopt;
-    const QStringList flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
-                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (flags.contains(QLatin1String("--no-sandbox")))
-        return std::nullopt;
-    return QStringLiteral("the browser cannot run as root with its sandbox (--no-sandbox is "
-                          "needed): run as a normal user, or turn the sandbox off for this run "
-                          "with QTWEBENGINE_DISABLE_SANDBOX=1 inkrider-cli run ...");
-}
-
-// Qt ends the whole process when it finds no browser process to start: say so instead. These
-// are the places Qt WebEngine looks in.
-std::optional<QString> BrowserMissing() {
-    const QString name = QStringLiteral("/QtWebEngineProcess");
-    QStringList candidates;
-    if (qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH"))
-        candidates << qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
-    else
-        candidates << QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + name
-                   << QCoreApplication::applicationDirPath() + name;
-    for (const QString& path : candidates)
-        if (QFileInfo(path).isExecutable())
-            return std::nullopt;
-    return QStringLiteral("the browser cannot start: no browser process at %1")
-        .arg(candidates.join(QStringLiteral(" or ")));
 }
 
 // The directories of the request in list order, as the window would run them.
@@ -168,7 +135,7 @@ int RunDirectories(const TCliInvocation& cli, const TRunOptions& options, bool i
     if (const std::optional<QString> problem =
             ArticleGapProblem(article.Fields, cli.IsSet(QStringLiteral("allow-empty"))))
         return Fail(CliUsage, *problem);
-    if (const std::optional<QString> problem = SandboxProblem())
+    if (const std::optional<QString> problem = BrowserSandboxProblem(QStringLiteral("run")))
         return Fail(CliUsage, *problem);
     if (const std::optional<QString> problem = BrowserMissing())
         return Fail(CliUsage, *problem);

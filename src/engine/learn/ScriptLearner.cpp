@@ -234,9 +234,13 @@ TLearnedScript TScriptLearner::Script(bool sent) const {
 
     QStringList submFields;
     bool title = false, body = false;
+    static const QStringList buttons = {"submit", "button", "image", "reset", "hidden"};
     for (const TFieldBinding& binding : FBindings) {
-        if (binding.Placeholder.isEmpty() || binding.ElementName.isEmpty())
+        if (binding.Placeholder.isEmpty() || binding.ElementName.isEmpty()) {
+            if (binding.Field.Visible && !buttons.contains(binding.Field.Type))
+                s.Unbound << binding;
             continue;
+        }
         add(QStringLiteral("scrsubmfields"), submFields,
             Entry(binding.ElementName, binding.Placeholder), binding.Reason);
         title = title || binding.Placeholder == QLatin1String("%edtarttitle%");

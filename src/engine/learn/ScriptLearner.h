@@ -23,6 +23,8 @@ struct TLearnedScript {
     QList<TLearnedItem> Items;
     QStringList Missing;       // what keeps the script from being complete, each with why
     QStringList CategoryLines; // categories.dat lines (url¥category¥option)
+    // The submission form's fields a person sees that were left unbound, with why.
+    QList<TFieldBinding> Unbound;
     bool Complete() const { return Missing.isEmpty(); }
 };
 

@@ -223,23 +223,29 @@ bool LoadInstallationTables(QSqlDatabase db, const QString& dbPath, const QStrin
 }
 
 // The user's copy of the accounts beside the installation's tables. Directories the
-// installation added join it, and the installation's sort key and script code win; the login
-// and password stay the user's.
+// installation added join it, and the installation's sort key and script code win (unless the
+// user learned a script of their own for it); the login and password stay the user's.
 bool AttachUserAccounts(QSqlDatabase db, const QString& path, QString* error) {
     if (!Execute(db,
                  {QStringLiteral("ATTACH DATABASE :path AS userdata"),
                   QStringLiteral("CREATE TABLE IF NOT EXISTS userdata.accounts (acccode TEXT, "
-                                 "accurl TEXT, accemail TEXT, accpassword TEXT, scrcode TEXT)")},
+                                 "accurl TEXT, accemail TEXT, accpassword TEXT, scrcode TEXT)"),
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS userdata.scripts (scrcode TEXT "
+                                 "PRIMARY KEY, scrlogfields TEXT, scrlogflags TEXT, scrsubmfields "
+                                 "TEXT, scrsubmflags TEXT, scrregflags TEXT)")},
                  {{QStringLiteral(":path"), path}}, path, error) ||
         !CheckTable(db, path, QStringLiteral("userdata."), QStringLiteral("accounts"),
-                    AccountColumns, error))
+                    AccountColumns, error) ||
+        !CheckTable(db, path, QStringLiteral("userdata."), QStringLiteral("scripts"), ScriptColumns,
+                    error))
         return false;
     const QStringList merge = {
         QStringLiteral("UPDATE userdata.accounts SET "
                        "acccode = (SELECT i.acccode FROM main.accounts AS i "
                        "WHERE i.accurl = accounts.accurl LIMIT 1), "
-                       "scrcode = (SELECT i.scrcode FROM main.accounts AS i "
-                       "WHERE i.accurl = accounts.accurl LIMIT 1) "
+                       "scrcode = CASE WHEN scrcode IN (SELECT scrcode FROM userdata.scripts) "
+                       "THEN scrcode ELSE (SELECT i.scrcode FROM main.accounts AS i "
+                       "WHERE i.accurl = accounts.accurl LIMIT 1) END "
                        "WHERE accurl IN (SELECT accurl FROM main.accounts)"),
         QStringLiteral("INSERT INTO userdata.accounts (acccode, accurl, accemail, accpassword, "
                        "scrcode) SELECT acccode, accurl, accemail, accpassword, scrcode FROM "
@@ -250,9 +256,6 @@ bool AttachUserAccounts(QSqlDatabase db, const QString& path, QString* error) {
         return false;
     // Scripts the user learned join the installation's, and replace one of the same code.
     const QStringList scripts = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS userdata.scripts (scrcode TEXT PRIMARY KEY, "
-                       "scrlogfields TEXT, scrlogflags TEXT, scrsubmfields TEXT, scrsubmflags "
-                       "TEXT, scrregflags TEXT)"),
         QStringLiteral("DELETE FROM main.scripts WHERE scrcode IN (SELECT scrcode FROM "
                        "userdata.scripts)"),
         QStringLiteral("INSERT INTO main.scripts (scrcode, scrlogfields, scrlogflags, "

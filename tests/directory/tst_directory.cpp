@@ -105,6 +105,8 @@ private Q_SLOTS:
     void separateInstallation();
     void installationUpdate_data();
     void installationUpdate();
+    void saveLearnedDirectory_data();
+    void saveLearnedDirectory();
 
 private:
     std::unique_ptr<QTemporaryDir> FConfig;
@@ -888,3 +890,58 @@ void TestDirectory::readOnlyOpenChangesNoFile() {
 
 INKRIDER_TEST_MAIN(TestDirectory, QCoreApplication)
 #include "tst_directory.moc"
+
+void TestDirectory::saveLearnedDirectory_data() {
+    QTest::addColumn<bool>("separate");
+    QTest::newRow("written in place") << false;
+    QTest::newRow("installation read-only, user's data apart") << true;
+}
+
+// A learned directory joins the list with its script, its password protected; learning an
+// address again replaces its rows and keeps its place; the user's scripts survive a reopen.
+void TestDirectory::saveLearnedDirectory() {
+    QFETCH(bool, separate);
+    const QString installation = Folder() + QStringLiteral("/share/inkrider");
+    QVERIFY(MakeInstallation(QStringLiteral("seed"), installation, SampleRows).isEmpty());
+    TInstallationFolders folders = TInstallationFolders::Portable(installation);
+    if (separate)
+        folders.Data = Folder() + QStringLiteral("/data/inkrider/");
+    const QMap<QString, QByteArray> before = TreeSnapshot(installation);
+    QString error;
+    auto store = TDirectoryStore::Open(folders, &error);
+    QVERIFY2(store, qPrintable(error));
+    TDirectoryRow row;
+    row.accurl = QStringLiteral("http://new.example");
+    row.accemail = QStringLiteral("me@x");
+    row.scrcode = QStringLiteral("new-example");
+    row.scrlogfields = QStringLiteral("u=%edtemail%");
+    row.scrsubmflags = QStringLiteral("flgurlwebsubm\u00ac/submit");
+    QVERIFY2(store->SaveDirectory(row, QStringLiteral("s3cret"), &error), qPrintable(error));
+    // Learned again, with another script code: its rows are replaced, its place kept.
+    row.accurl = QStringLiteral("http://c.example");
+    row.scrcode = QStringLiteral("c-example");
+    QVERIFY2(store->SaveDirectory(row, QStringLiteral("other"), &error), qPrintable(error));
+    store.reset();
+
+    store = TDirectoryStore::Open(folders, &error);
+    QVERIFY2(store, qPrintable(error));
+    QCOMPARE(*store->DirectoryUrls(&error),
+             (QStringList{"http://b.example", "http://a.example", "http://c.example",
+                          "http://q.example/?a='1'", "http://new.example"}));
+    const TDirectoryRowResult learned = store->DirectoryRow(QStringLiteral("http://new.example"));
+    QVERIFY(learned.Found);
+    QCOMPARE(learned.Row.scrcode, QStringLiteral("new-example"));
+    QCOMPARE(learned.Row.scrlogfields, QStringLiteral("u=%edtemail%"));
+    QCOMPARE(learned.Row.accemail, QStringLiteral("me@x"));
+    QVERIFY(IsProtectedPassword(learned.Row.accpassword));
+    QCOMPARE(UnprotectPassword(learned.Row.accpassword), QStringLiteral("s3cret"));
+    const TDirectoryRowResult replaced = store->DirectoryRow(QStringLiteral("http://c.example"));
+    QCOMPARE(replaced.Row.scrcode, QStringLiteral("c-example"));
+    QCOMPARE(UnprotectPassword(replaced.Row.accpassword), QStringLiteral("other"));
+    QCOMPARE(store->Accounts(&error)->size(), 5);
+    store.reset();
+    const QString written = separate ? folders.Data : installation;
+    QVERIFY(!ReadFileBytes(written + QStringLiteral("/DB/directory.db")).contains("s3cret"));
+    if (separate)
+        QCOMPARE(TreeSnapshot(installation), before);
+}

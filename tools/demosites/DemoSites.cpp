@@ -106,6 +106,8 @@ QList<THttpRequest> TDemoSites::RequestsOf(const QString& site) const {
 }
 
 THttpResponse TDemoSites::Answer(const THttpRequest& request) {
+    if (std::optional<THttpResponse> shaped = FShapes.Answer(request))
+        return *shaped;
     const QStringList parts = request.Path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.size() != 2 || !Kinds().contains(KindOf(parts[0])))
         return THttpResponse{404, "text/html; charset=utf-8",

@@ -10,9 +10,11 @@
 // input), captcha (a picture of a random code on the submission page; only the right code is
 // accepted), question (an odd question on the submission page; only "blue" is accepted), and the
 // hostile pages of HostilePages.h. A site name followed by digits ("good7")
-// plays the same site, for long runs.
+// plays the same site, for long runs. The sites of ShapeSites.h come with no demo script: they
+// are there to be learned.
 
 #include "LoopbackHttpServer.h"
+#include "ShapeSites.h"
 
 #include <QColor>
 #include <QHash>
@@ -47,6 +49,8 @@ public:
     // The code the site's captcha picture shows now; empty before its submission page was
     // shown. Tests read it as a person reads the picture.
     QString CaptchaCode(const QString& site) const { return FCaptchaCodes.value(site); }
+    // The sites of the shapes real directories have (ShapeSites.h).
+    TShapeSites& Shapes() { return FShapes; }
     // Forgets the pen names added so far.
     void Reset() { FPenNames.clear(); }
 
@@ -55,6 +59,7 @@ private:
     THttpResponse SubmissionPage(const QString& site, const QString& kind);
 
     TLoopbackHttpServer FServer;
+    TShapeSites FShapes;
     QHash<QString, QStringList> FPenNames; // per site: pen names added to the account
     QHash<QString, QString> FCaptchaCodes; // per site: the code of the last picture
 };

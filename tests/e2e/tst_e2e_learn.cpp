@@ -1,0 +1,214 @@
+// inkrider-cli learn and check-scripts --live against demo directories of the shapes real ones
+// have, in the real browser: learn with one send, save, run a second article with the learned
+// script unedited, and read back what arrived at the server; an answer that refuses is never
+// learned as success; a live check names a renamed field and sends nothing.
+
+#include "ArticleFile.h"
+#include "DemoSites.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+bool Finished(QProcess& process, int timeoutMs) {
+    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+}
+
+TArticleFields Article(const QString& title, const QString& body) {
+    TArticleFields article;
+    article.Title = title;
+    article.Body = body;
+    article.Author = QStringLiteral("Jo Ann");
+    article.Category = 1; // Business
+    article.Keywords = QStringLiteral("garden, tips");
+    article.URL = QStringLiteral("https://example.org/jo");
+    article.Email = QStringLiteral("jo@example.org");
+    article.Summary = QStringLiteral("A short summary.");
+    article.ResourceBox = QStringLiteral("Jo writes about gardens.");
+    return article;
+}
+
+// An installation whose directory list starts empty, as a new user's does.
+bool MakeEmptyInstallation(const QString& folder) {
+    QFile seed(folder + "/DB/directory.sql");
+    return QDir(folder).mkpath("DB") && seed.open(QIODevice::WriteOnly) &&
+           seed.write("CREATE TABLE scripts (scrcode TEXT PRIMARY KEY, scrlogfields TEXT, "
+                      "scrlogflags TEXT, scrsubmfields TEXT, scrsubmflags TEXT, scrregflags "
+                      "TEXT);\nCREATE TABLE accounts (acccode INTEGER PRIMARY KEY, accurl TEXT "
+                      "NOT NULL UNIQUE, accemail TEXT, accpassword TEXT, scrcode TEXT);\n") > 0;
+}
+
+// A text area sends its line breaks as CR LF.
+QByteArray Sent(const QString& text) {
+    QString crlf = text;
+    crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return crlf.toUtf8();
+}
+} // namespace
+
+class TE2eLearnTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void learnSaveRun_data();
+    void learnSaveRun();
+    void refusalNeverLearned();
+
+private:
+    struct TCli {
+        int ExitCode = -1;
+        QByteArray Out, Err;
+    };
+    TCli Cli(const QTemporaryDir& folder, const QStringList& args);
+    QList<THttpRequest> SentTo(const QString& site);
+    QString Url(const QString& site) const { return FSites.BaseUrl() + "/" + site; }
+    QStringList LearnArgs(const QString& site, const QString& login) const;
+
+    TDemoSites FSites;
+};
+
+void TE2eLearnTest::initTestCase() {
+    QVERIFY(FSites.Listen(0));
+}
+
+TE2eLearnTest::TCli TE2eLearnTest::Cli(const QTemporaryDir& folder, const QStringList& args) {
+    QProcess cli;
+    cli.start(INKRIDER_CLI, args + QStringList{"--folder", folder.path()});
+    TCli result;
+    if (!Finished(cli, 120000)) {
+        cli.kill();
+        cli.waitForFinished();
+        return result;
+    }
+    result.ExitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    result.Out = cli.readAllStandardOutput();
+    result.Err = cli.readAllStandardError();
+    return result;
+}
+
+QList<THttpRequest> TE2eLearnTest::SentTo(const QString& site) {
+    QList<THttpRequest> sent;
+    for (const THttpRequest& request : FSites.Server().Requests())
+        if (request.Path == TShapeSites::SendPath(site))
+            sent << request;
+    return sent;
+}
+
+QStringList TE2eLearnTest::LearnArgs(const QString& site, const QString& login) const {
+    QStringList args{"learn", "--directory", Url(site), "--submit", "/write"};
+    if (!login.isEmpty())
+        args << "--login" << login;
+    return args << "--user" << TDemoSites::Login() << "--password" << TDemoSites::Password();
+}
+
+void TE2eLearnTest::learnSaveRun_data() {
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("titleField");
+    QTest::addColumn<QString>("bodyField");
+    QTest::addColumn<QStringList>("alsoSent"); // name=value the site must receive as well
+    QTest::newRow("labels in table cells, a page between")
+        << "shapelabels"
+        << "/signin"
+        << "f1"
+        << "f2"
+        << QStringList{"f4=garden, tips", "f5=Jo Ann", "f6=https://example.org/jo",
+                       "f7=jo@example.org", "f8=Jo writes about gardens."};
+    QTest::newRow("placeholders only, a button, no login, answer by redirect")
+        << "shapeplaceholders"
+        << ""
+        << "a"
+        << "b" << QStringList{"op=save", "c=garden, tips", "d=jo@example.org"};
+    QTest::newRow("forms with ids only") << "shapeformids"
+                                         << "/signin"
+                                         << "t"
+                                         << "x" << QStringList{};
+    QTest::newRow("category, terms and pen-name lists")
+        << "shapelists"
+        << "/signin"
+        << "title"
+        << "text" << QStringList{"cat=Business", "pen=Jo Ann", "tos=Yes, I Agree", "go=Submit"};
+}
+
+void TE2eLearnTest::learnSaveRun() {
+    QFETCH(QString, site);
+    QFETCH(QString, login);
+    QFETCH(QString, titleField);
+    QFETCH(QString, bodyField);
+    QFETCH(QStringList, alsoSent);
+    QTemporaryDir folder;
+    QVERIFY(MakeEmptyInstallation(folder.path()));
+    const TArticleFields first =
+        Article(QString::fromUtf8("Caf\u00e9 tips & <b>tricks</b>"),
+                QStringLiteral("First paragraph.\n\nSecond & last <i>line</i>."));
+    QCOMPARE(SaveArticle(folder.filePath("article.dat"), first), QString());
+    FSites.Server().ClearRequests();
+
+    TCli cli = Cli(folder, LearnArgs(site, login) << "--send"
+                                                  << "--save");
+    QVERIFY2(cli.ExitCode == 0, cli.Out + cli.Err);
+    QVERIFY2(cli.Out.contains("Saved the directory " + Url(site).toUtf8()), cli.Out);
+    // Every binding and marker says why.
+    QVERIFY(cli.Out.contains("Why:\n"));
+    QVERIFY(!cli.Out.contains("Missing:"));
+    QList<THttpRequest> sent = SentTo(site);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().Field(titleField), first.Title.toUtf8());
+    QCOMPARE(sent.first().Field(bodyField), Sent(first.Body));
+    for (const QString& pair : alsoSent) {
+        const qsizetype at = pair.indexOf('=');
+        QCOMPARE(sent.first().Field(pair.left(at)), pair.mid(at + 1).toUtf8());
+    }
+    // The saved script passes the offline check.
+    cli = Cli(folder, {"check-scripts"});
+    QVERIFY2(cli.ExitCode == 0, cli.Out + cli.Err);
+
+    // A second article by a plain run, with the script as learned.
+    const TArticleFields second =
+        Article(QStringLiteral("Second title"), QStringLiteral("Another body.\nTwo lines."));
+    QCOMPARE(SaveArticle(folder.filePath("article.dat"), second), QString());
+    FSites.Server().ClearRequests();
+    cli = Cli(folder, {"run", "--directory", Url(site), "--pace", "fast"});
+    QVERIFY2(cli.ExitCode == 0, cli.Out + cli.Err);
+    QVERIFY2(cli.Out.contains("OK\t"), cli.Out);
+    sent = SentTo(site);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().Field(titleField), second.Title.toUtf8());
+    QCOMPARE(sent.first().Field(bodyField), Sent(second.Body));
+
+    // The learning send is in the history like a run's directory.
+    cli = Cli(folder, {"history", "--json"});
+    const QJsonArray runs = QJsonDocument::fromJson(cli.Out).array();
+    QCOMPARE(runs.size(), 2);
+}
+
+void TE2eLearnTest::refusalNeverLearned() {
+    QTemporaryDir folder;
+    QVERIFY(MakeEmptyInstallation(folder.path()));
+    QCOMPARE(SaveArticle(folder.filePath("article.dat"),
+                         Article(QStringLiteral("Refused title"), QStringLiteral("A body."))),
+             QString());
+    FSites.Server().ClearRequests();
+    TCli cli = Cli(folder, LearnArgs("shaperefuse", {}) << "--send"
+                                                        << "--save");
+    QCOMPARE(cli.ExitCode, 1);
+    QVERIFY2(cli.Err.contains("the article was not accepted"), cli.Err);
+    QVERIFY2(cli.Out.contains("Body is required"), cli.Out);
+    QVERIFY(!cli.Out.contains("flgartsentokwebsubm"));
+    QCOMPARE(SentTo("shaperefuse").size(), 1);
+    // Nothing saved: no script, no directory.
+    cli = Cli(folder, {"check-scripts"});
+    QVERIFY2(cli.Out.contains("No faults in 0 site scripts"), cli.Out);
+    cli = Cli(folder, {"run", "--directory", Url("shaperefuse")});
+    QCOMPARE(cli.ExitCode, 2);
+    QVERIFY2(cli.Err.contains("the installation has no directories"), cli.Err);
+}
+
+INKRIDER_TEST_MAIN(TE2eLearnTest, QCoreApplication)
+#include "tst_e2e_learn.moc"

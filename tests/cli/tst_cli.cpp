@@ -142,6 +142,9 @@ void TestCli::usageErrors_data() {
         << "inkrider-cli check-scripts: cannot read the installation folder "
            "\"/nonexistent/inkrider\""
         << checkUsage;
+    QTest::newRow("check-scripts, a directory without --live")
+        << QStringList{"check-scripts", "--directory", "http://127.0.0.1:1/site"}
+        << "inkrider-cli check-scripts: --directory needs --live" << checkUsage;
     const QString learnUsage = "Usage: inkrider-cli learn [options]";
     QTest::newRow("learn without a directory")
         << QStringList{"learn", "--submit", "/submit.php"}

@@ -1,7 +1,8 @@
 // inkrider-cli learn and check-scripts --live against demo directories of the shapes real ones
 // have, in the real browser: learn with one send, save, run a second article with the learned
-// script unedited, and read back what arrived at the server; an answer that refuses is never
-// learned as success; a live check names a renamed field and sends nothing.
+// script unedited, and read back what arrived at the server; a live check of the saved script,
+// which names a field the site renamed and sends nothing; an answer that refuses is never
+// learned as success.
 
 #include "ArticleFile.h"
 #include "DemoSites.h"
@@ -186,6 +187,20 @@ void TE2eLearnTest::learnSaveRun() {
     cli = Cli(folder, {"history", "--json"});
     const QJsonArray runs = QJsonDocument::fromJson(cli.Out).array();
     QCOMPARE(runs.size(), 2);
+
+    // Checked against the live site: it matches, then a site upgrade renames the body field.
+    FSites.Server().ClearRequests();
+    cli = Cli(folder, {"check-scripts", "--live"});
+    QVERIFY2(cli.ExitCode == 0, cli.Out + cli.Err);
+    QCOMPARE(cli.Out, Url(site).toUtf8() + "\tok\n");
+    FSites.Shapes().SetRenamed(site, true);
+    cli = Cli(folder, {"check-scripts", "--live", "--directory", Url(site)});
+    FSites.Shapes().SetRenamed(site, false);
+    QCOMPARE(cli.ExitCode, 1);
+    QVERIFY2(cli.Out.startsWith(Url(site).toUtf8() + "\tsubmission page: no field \"" +
+                                bodyField.toUtf8() + "\" (%edtartbody%)"),
+             cli.Out);
+    QVERIFY(SentTo(site).isEmpty());
 }
 
 void TE2eLearnTest::refusalNeverLearned() {

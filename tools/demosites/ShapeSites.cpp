@@ -147,7 +147,7 @@ THttpResponse TShapeSites::SubmissionPage(const QString& site) const {
         return Page(QStringLiteral("Editor"),
                     SearchForm(site) + QStringLiteral("<form id=\"article-editor\"") + action +
                         QStringLiteral("><label for=\"t\">Title</label><input id=\"t\" name=\"t\">"
-                                       "<label for=\"x\">Body</label><textarea id=\"x\" "
+                                       "<label for=\"x%1\">Body</label><textarea id=\"x%1\" "
                                        "name=\"x%1\"></textarea><button>Save article</button>"
                                        "</form>")
                             .arg(body));

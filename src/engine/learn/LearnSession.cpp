@@ -1,39 +1,19 @@
 #include "LearnSession.h"
 
-#include "Delay.h"
 #include "FormFiller.h"
+#include "PageWait.h"
 #include "SequenceText.h"
 #include "SiteScript.h"
 #include "TextHelpers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace {
 QString Tr(const char* text) {
     return QCoreApplication::translate("TLearnSession", text);
 }
 
-// What two surveys of a settling page must agree on: its fields and what they look like.
-QString Shape(const TPageSurvey& survey) {
-    QString shape = survey.Url;
-    for (const TSurveyField& field : survey.Fields)
-        shape += QStringLiteral("|%1:%2:%3:%4:%5")
-                     .arg(field.Tag, field.Name, field.Id)
-                     .arg(field.Visible)
-                     .arg(field.Editor);
-    return shape;
-}
-
-// A page the browser cannot show (connection refused, no such host) answers with an error page
-// of its own, without forms.
-bool LooksMissing(const TPageSurvey& survey) {
-    return survey.Url.startsWith(QLatin1String("chrome-error:")) ||
-           survey.Url.startsWith(QLatin1String("about:"));
-}
 } // namespace
 
 QStringList LearnAvoidedTexts(const TLearnRequest& request) {
@@ -52,77 +32,28 @@ TLearnSession::TLearnSession(TPage& page, TLearnRequest request)
       FLearner(FRequest.Url, FRequest.LoginPath, FRequest.SubmitPath, LearnAvoidedTexts(FRequest)) {
 }
 
-bool TLearnSession::WaitForLoad(int ms) {
-    QEventLoop loop;
-    bool ended = false;
-    const auto connection = QObject::connect(&FPage, &TPage::LoadFinished, &loop, [&] {
-        ended = true;
-        loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
-    return ended;
-}
-
-std::optional<TPageSurvey> TLearnSession::SettledSurvey() {
-    const QDeadlineTimer deadline(FRequest.PageTimeoutMs);
-    std::optional<TPageSurvey> last;
-    while (!deadline.hasExpired()) {
-        if (FPage.Loading()) {
-            WaitForLoad(int(std::max<qint64>(1, deadline.remainingTime())));
-            continue;
-        }
-        const std::optional<QVariant> answer = FPage.ReadScript(SurveyScript());
-        std::optional<TPageSurvey> survey = answer ? SurveyFromAnswer(*answer) : std::nullopt;
-        if (survey && last && Shape(*survey) == Shape(*last)) {
-            FLast = survey;
-            return survey;
-        }
-        if (survey)
-            last = survey;
-        DelayWithMessages(FRequest.SettleMs);
-    }
-    FLast = last;
-    return last;
-}
-
 TLearnStep TLearnSession::Open(const QString& path) {
     const QString address = FRequest.Url + path;
     const std::optional<QUrl> url = DirectoryPageUrl(address);
     if (!url)
         return {false, Tr("Cannot open \"%1\": not a web address").arg(address)};
-    FNavigated = false;
-    FPage.Navigate(*url);
-    if (!WaitForLoad(FRequest.PageTimeoutMs))
-        return {
-            false,
-            Tr("\"%1\" did not load within %2 s").arg(address).arg(FRequest.PageTimeoutMs / 1000)};
+    if (const QString error = OpenPage(FPage, *url, FRequest.Waits); !error.isEmpty())
+        return {false, error};
     const std::optional<TPageSurvey> survey = SettledSurvey();
     if (!survey)
         return {false, Tr("\"%1\" cannot be read").arg(address)};
-    if (LooksMissing(*survey))
+    if (BrowserErrorPage(*survey))
         return {false, Tr("\"%1\" cannot be opened").arg(address)};
     return {true, {}};
 }
 
 bool TLearnSession::WaitForAnswer() {
-    // A form that goes out starts a load soon; a page that answers in place starts none.
-    QEventLoop loop;
-    bool started = FPage.Loading();
-    const auto connection = QObject::connect(&FPage, &TPage::NavigationStarted, &loop, [&] {
-        started = true;
-        loop.quit();
-    });
-    if (!started) {
-        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    QObject::disconnect(connection);
-    if (started && FPage.Loading() && !WaitForLoad(FRequest.PageTimeoutMs))
-        return false;
-    FNavigated = started;
-    return true;
+    return ::WaitForAnswer(FPage, FRequest.Waits);
+}
+
+std::optional<TPageSurvey> TLearnSession::SettledSurvey() {
+    FLast = ::SettledSurvey(FPage, FRequest.Waits);
+    return FLast;
 }
 
 TLearnStep TLearnSession::OpenLoginPage() {

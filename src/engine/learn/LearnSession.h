@@ -6,6 +6,7 @@
 
 #include "ArticleFields.h"
 #include "Page.h"
+#include "PageWait.h"
 #include "ScriptLearner.h"
 
 #include <QString>
@@ -19,8 +20,7 @@ struct TLearnRequest {
     QString Login, Password;
     TArticleFields Article; // its texts are never markers; sent when asked
     QStringList Categories; // the program's categories, mapped to the site's options
-    int PageTimeoutMs = 30000;
-    int SettleMs = 400; // a page is surveyed until two surveys this far apart agree
+    TPageWaits Waits;
 };
 
 struct TLearnStep {
@@ -57,7 +57,6 @@ private:
     TLearnStep Open(const QString& path);
     // Waits for the load that an action started (none may come: a page that answers in place).
     bool WaitForAnswer();
-    bool WaitForLoad(int ms);
     // Surveys the shown page until two surveys agree (editors start after the load).
     std::optional<TPageSurvey> SettledSurvey();
 
@@ -66,7 +65,6 @@ private:
     TScriptLearner FLearner;
     std::optional<TPageSurvey> FLast;
     bool FSent = false;
-    bool FNavigated = false;
 };
 
 // The article's and the account's texts, which no marker may hold.

@@ -1,0 +1,28 @@
+#pragma once
+// Waiting for a page as a person waits for it: until it has loaded, until an action's answer
+// has come (or none comes: a page that answers in place), until its fields stop changing
+// (editors start after the load). Every wait has a limit; the page's events run meanwhile.
+
+#include "Page.h"
+#include "PageSurvey.h"
+
+#include <optional>
+
+struct TPageWaits {
+    int PageTimeoutMs = 30000;
+    int AnswerStartMs = 3000; // an action that starts no load within this answers in place
+    int SettleMs = 400;       // two surveys this far apart must agree
+};
+
+// Until a load of the page ends; false when none ended within ms.
+bool WaitForLoad(TPage& page, int ms);
+// After a send or a click: the load it started, if one starts. False when a load started and
+// did not end in time; *navigated tells whether one started.
+bool WaitForAnswer(TPage& page, const TPageWaits& waits, bool* navigated = nullptr);
+// Opens the address and waits until the page has loaded; an error text when it did not.
+QString OpenPage(TPage& page, const QUrl& url, const TPageWaits& waits);
+// Surveys the shown page until two surveys agree; the last one read when the time is up, and
+// nullopt when none could be read.
+std::optional<TPageSurvey> SettledSurvey(TPage& page, const TPageWaits& waits);
+// The browser's own page for an address it could not open (no server, no such host).
+bool BrowserErrorPage(const TPageSurvey& survey);

@@ -203,6 +203,19 @@ private:
     bool StartRun(const QStringList& urls);
     // An article without a title or a body goes out only when the user says so.
     bool ConfirmArticleGaps();
+    // Each directory's outcome and the run's summary (FMainOutcome.cpp).
+    void ConnectRunOutcome();
+    void ClearRunMarks(qsizetype directories);
+    void MarkDirectory(const QString& url, const QString& outcome, const QString& reason,
+                       const QString& pageSays);
+    void ShowRunSummary();
+
+public:
+    // What a directory's mark says: "accepted", or the red line's words, with what its page said.
+    static QString OutcomeText(const QString& outcome, const QString& reason,
+                               const QString& pageSays);
+
+private:
     // History (FMainHistory.cpp).
     void OpenHistory();
     // urls without the directories that already accepted this article, when the user so chooses.
@@ -232,7 +245,9 @@ private:
     TSubmitEngine* FEngine = nullptr; // child of the window
     bool FStopBeforeEngine = false;   // closing asked to stop before the engine existed
     bool FClosing = false;
-    QList<int> FBrowserSizes; // splBrowser's sizes while the panel was last shown
-    bool FShown = false;      // the window has been shown once
-    bool FTimer1Due = false;  // Timer1 starts at the first show
+    QList<int> FBrowserSizes;      // splBrowser's sizes while the panel was last shown
+    bool FShown = false;           // the window has been shown once
+    bool FTimer1Due = false;       // Timer1 starts at the first show
+    qsizetype FRunDirectories = 0; // directories of the last run started
+    qsizetype FRunAccepted = 0;    // how many of them accepted
 };

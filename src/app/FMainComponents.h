@@ -94,6 +94,9 @@ struct TMainComponents {
     // Status bar.
     QStatusBar* bsSkinStatusBar1 = nullptr;
     QLabel* MainStatusPanel = nullptr;
+    // After a run: "N of M accepted", and the way into the History window.
+    QLabel* lblRunSummary = nullptr;
+    QPushButton* btnRunHistory = nullptr;
     QLabel* panQueue = nullptr;
     QProgressBar* MainGauge = nullptr;
 

@@ -426,7 +426,16 @@ void TfrmMain::BuildStatusBar() {
     FC.MainGauge->setValue(0);
     FC.MainGauge->setTextVisible(true);
     FC.MainGauge->setFormat(QStringLiteral("%p%"));
+    FC.lblRunSummary = Named(new QLabel(FC.bsSkinStatusBar1), "lblRunSummary");
+    FC.lblRunSummary->setAccessibleDescription(tr("Directories that accepted the article"));
+    FC.lblRunSummary->hide();
+    FC.btnRunHistory = Button("btnRunHistory", tr("Show in History"), FC.bsSkinStatusBar1);
+    FC.btnRunHistory->setFlat(true);
+    FC.btnRunHistory->setToolTip(tr("Each directory's outcome, what its page said, and retry"));
+    FC.btnRunHistory->hide();
     FC.bsSkinStatusBar1->addWidget(FC.MainStatusPanel, 1);
+    FC.bsSkinStatusBar1->addWidget(FC.lblRunSummary);
+    FC.bsSkinStatusBar1->addWidget(FC.btnRunHistory);
     FC.bsSkinStatusBar1->addPermanentWidget(FC.panQueue);
     FC.bsSkinStatusBar1->addPermanentWidget(FC.MainGauge);
 }

@@ -61,6 +61,7 @@ TStepResult TfrmMain::CreateSubmitQueue() {
             [this](const QString& text) { ShowStatusText(FC.MainStatusPanel, text); });
     connect(FEngine, &TSubmitEngine::GaugeChanged, FC.MainGauge, &QProgressBar::setValue);
     ConnectPersonNeeded();
+    ConnectRunOutcome();
     if (FStopBeforeEngine)
         FEngine->RequestStop();
     return {};
@@ -134,6 +135,8 @@ bool TfrmMain::ConfirmArticleGaps() {
 
 bool TfrmMain::StartRun(const QStringList& urls) {
     FEngine->SetRunOptions(RunOptionsFromControls(FC));
+    // Before the start: a directory can end inside it (one without a site script, say).
+    ClearRunMarks(urls.size());
     const TRunStart start = FEngine->StartRun(urls);
     if (!start.Refusal.isEmpty())
         FC.msgMain->Warning(tr("No run was started and nothing was sent.") +

@@ -82,3 +82,29 @@ QIcon AppGlyph() {
         p.drawEllipse(QPointF(12, 11), 1.3, 1.3);
     });
 }
+
+namespace {
+QIcon OutcomeGlyph(const QColor& disc, const std::function<void(QPainter&)>& mark) {
+    return Draw([disc, mark](QPainter& p, qreal) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(disc);
+        p.drawEllipse(QRectF(2, 2, 20, 20));
+        p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        mark(p);
+    });
+}
+} // namespace
+
+QIcon AcceptedGlyph() {
+    return OutcomeGlyph(QColor(0x2e, 0x7d, 0x32), [](QPainter& p) {
+        p.drawPolyline(QPolygonF({QPointF(7, 12.5), QPointF(10.5, 16), QPointF(17, 8.5)}));
+    });
+}
+
+QIcon RefusedGlyph() {
+    return OutcomeGlyph(QColor(0xc6, 0x28, 0x28), [](QPainter& p) {
+        p.drawLine(QPointF(8, 8), QPointF(16, 16));
+        p.drawLine(QPointF(16, 8), QPointF(8, 16));
+    });
+}

@@ -8,3 +8,6 @@ QIcon NewsGlyph();   // an envelope
 QIcon UpdateGlyph(); // a circular arrow
 QIcon HelpGlyph();   // a question mark in a circle
 QIcon AppGlyph();    // the application's own icon
+// A directory's outcome in the list: a tick in a green disc, or a cross in a red one.
+QIcon AcceptedGlyph();
+QIcon RefusedGlyph();

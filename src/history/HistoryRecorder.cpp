@@ -233,6 +233,12 @@ QString THistoryRecorder::PersonAnswered(const QString& url, const QString& choi
     });
 }
 
+QString THistoryRecorder::PageSaid(const QString& url, const QString& text) {
+    return Write(url, [this, text](qint64 id, QString* error) {
+        return FStore->SetPageSays(id, text, error);
+    });
+}
+
 QString THistoryRecorder::DirectoryEnded(const QString& url, const QString& outcome) {
     return Write(
         url,

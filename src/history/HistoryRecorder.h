@@ -50,6 +50,7 @@ public:
     QString LineWritten(const QString& url, const QString& kind, const QString& line) override;
     QString CaptureEvidence(const QString& url, TPage& page) override;
     QString PersonAnswered(const QString& url, const QString& choice) override;
+    QString PageSaid(const QString& url, const QString& text) override;
     QString DirectoryEnded(const QString& url, const QString& outcome) override;
     QString RunEnded(bool stopped) override;
 

@@ -47,7 +47,12 @@ const QStringList Version2 = {
     QStringLiteral("ALTER TABLE directories ADD COLUMN dirperson TEXT NOT NULL DEFAULT ''"),
 };
 
-const QList<const QStringList*> Steps = {&Version1, &Version2};
+// Version 3: what a directory's page said around the failure marker it ended on.
+const QStringList Version3 = {
+    QStringLiteral("ALTER TABLE directories ADD COLUMN dirpagesays TEXT NOT NULL DEFAULT ''"),
+};
+
+const QList<const QStringList*> Steps = {&Version1, &Version2, &Version3};
 
 QString Failed(const QString& what, const QSqlError& error) {
     return QStringLiteral("%1: %2").arg(what, error.text());

@@ -75,6 +75,7 @@ THistoryDirectory ReadDirectory(const QSqlQuery& q) {
     d.Step = q.value(QStringLiteral("dirstep")).toInt();
     d.Sending = q.value(QStringLiteral("dirsending")).toInt() != 0;
     d.Person = q.value(QStringLiteral("dirperson")).toString();
+    d.PageSays = q.value(QStringLiteral("dirpagesays")).toString();
     d.MarkupFile = q.value(QStringLiteral("dirmarkupfile")).toString();
     d.ShotFile = q.value(QStringLiteral("dirshotfile")).toString();
     d.EvidenceBytes = q.value(QStringLiteral("direvidencebytes")).toLongLong();
@@ -273,6 +274,11 @@ bool THistoryStore::MarkSending(qint64 directory, QString* error) {
 bool THistoryStore::SetPerson(qint64 directory, const QString& choice, QString* error) {
     return FImpl->Exec(QStringLiteral("UPDATE directories SET dirperson = ? WHERE dirid = ?"),
                        {choice, directory}, error);
+}
+
+bool THistoryStore::SetPageSays(qint64 directory, const QString& text, QString* error) {
+    return FImpl->Exec(QStringLiteral("UPDATE directories SET dirpagesays = ? WHERE dirid = ?"),
+                       {text, directory}, error);
 }
 
 bool THistoryStore::AddLine(qint64 directory, const QString& kind, const QString& text,

@@ -68,6 +68,7 @@ public:
     bool MarkSending(qint64 directory, QString* error);
     // How a pause for a person on the directory's page ended; the last one counts.
     bool SetPerson(qint64 directory, const QString& choice, QString* error);
+    bool SetPageSays(qint64 directory, const QString& text, QString* error);
     bool AddLine(qint64 directory, const QString& kind, const QString& text, QString* error);
     bool EndDirectory(qint64 directory, const QString& outcome, const QDateTime& when,
                       QString* error);

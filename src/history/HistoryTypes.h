@@ -30,6 +30,9 @@ struct THistoryDirectory {
     // How the last pause for a person on its page ended ("continued", "skipped", "limit",
     // "unattended", "stopped"); empty when its pages never needed one.
     QString Person;
+    // What its page said around the failure marker at login or submission (one line, at most
+    // 200 characters); empty otherwise.
+    QString PageSays;
     QString MarkupFile, ShotFile; // evidence file names; empty when none is kept
     qint64 EvidenceBytes = 0;
 

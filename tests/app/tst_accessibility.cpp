@@ -211,6 +211,18 @@ void TestAccessibility::statusTextWhenStopped() {
     const QList<TNode> counter = Described(app, QStringLiteral("Pending items"));
     QCOMPARE(counter.size(), 1);
     QCOMPARE(Text(counter.first(), "name"), QString());
+    // After the run: its summary reads as its text, and the directory says how it ended.
+    const QList<TNode> summary =
+        Described(app, QStringLiteral("Directories that accepted the article"));
+    QCOMPARE(summary.size(), 1);
+    QCOMPARE(Text(summary.first(), "name"), QStringLiteral("0 of 1 accepted"));
+    QList<TNode> marked;
+    Walk(app, [&](const TNode& node) {
+        if (Text(node, "role") == QLatin1String("list item") &&
+            Text(node, "description") == QLatin1String("Stopped"))
+            marked << node;
+    });
+    QCOMPARE(marked.size(), 1);
     // Still one window after a run: the browser's pages never surface as windows of their own.
     QCOMPARE(app.value(QLatin1String("children")).toArray().size(), 1);
 }

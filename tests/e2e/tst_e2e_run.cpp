@@ -171,9 +171,29 @@ void TE2eRunTest::everyDemoDirectory() {
     // The silent site times out; 6 s leaves room for the 2-second login wait in one step.
     auto engine = MakeEngine(run, 6000);
     QVERIFY(engine->SetRunOptions({pace, jobs}));
+    // Each directory's outcome as the window marks it: its word, the red line's words, and what
+    // the page itself said around a failure marker.
+    QMap<QString, QStringList> outcomes;
+    connect(engine.get(), &TSubmitEngine::DirectoryOutcome,
+            [&](const QString& url, const QString& outcome, const QString& reason,
+                const QString& pageSays) {
+                outcomes[url] = {outcome, reason, pageSays};
+            });
     engine->StartRun(urls);
     QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 200000));
     QCOMPARE(run.Ends, 1);
+    QCOMPARE(outcomes.size(), urls.size());
+    QCOMPARE(outcomes[Url("good")], (QStringList{"OK", "", ""}));
+    QCOMPARE(outcomes[Url("badlogin")],
+             (QStringList{"BAD", "Error at login", "Invalid e-mail or password"}));
+    QCOMPARE(outcomes[Url("refused")],
+             (QStringList{"BAD", "Error at submit",
+                          "Your article was rejected: it does not meet our guidelines."}));
+    QCOMPARE(outcomes[Url("pentaken")],
+             (QStringList{"BAD", "This pen name is already used by other user", ""}));
+    QCOMPARE(outcomes[Url("silent")], (QStringList{"TimeOut", "Timeout", ""}));
+    QCOMPARE(outcomes[Url("closed")],
+             (QStringList{"BAD", "No site script for this directory", ""}));
 
     const auto lines = &TE2eRunTest::Lines;
     const QPair<QString, QString> login{"NORMAL", "Login"}, logued{"NORMAL", "Logued successful"},

@@ -15,6 +15,7 @@
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,6 +130,38 @@ void TE2eWindowTest::submitSelectedDirectories() {
                           green + "|Article submitted for review in \"" + good + "\"",
                           black + "|Login in \"" + bad + "\"",
                           red + "|Error at login in \"" + bad + "\""}));
+    // Each directory says how it ended, to the eye and to a screen reader; the run's summary
+    // sits beside the status text, with the way into the History window.
+    auto item = [&](const QString& url) {
+        return c.lbxDirectories->findItems(url, Qt::MatchExactly).value(0);
+    };
+    QCOMPARE(item(good)->data(Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("accepted"));
+    QVERIFY(!item(good)->icon().isNull());
+    const QString refusal = QString::fromUtf8(
+        "Error at login \u2014 the page said: \u201cInvalid e-mail or password\u201d");
+    QCOMPARE(item(bad)->data(Qt::AccessibleDescriptionRole).toString(), refusal);
+    QCOMPARE(item(bad)->toolTip(), refusal);
+    QVERIFY(item(good)->icon().cacheKey() != item(bad)->icon().cacheKey());
+    const QString refused = FSites.BaseUrl() + "/refused";
+    QVERIFY(item(refused)->icon().isNull());
+    QVERIFY(item(refused)->data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+    QCOMPARE(c.lblRunSummary->text(), QStringLiteral("1 of 2 accepted"));
+    QVERIFY(c.lblRunSummary->isVisible());
+    QVERIFY(c.btnRunHistory->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(c.lblRunSummary)->text(QAccessible::Name),
+             QStringLiteral("1 of 2 accepted"));
+    // The History window opens from there.
+    bool historyOpened = false;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            historyOpened = modal->inherits("TfrmHistory");
+            modal->close();
+        }
+    });
+    c.btnRunHistory->click();
+    QVERIFY(historyOpened);
+
     // The form got the article as the controls hold it.
     const THttpRequest sent = FSites.RequestsOf("good").last();
     QCOMPARE(sent.Field("title"), QString::fromUtf8("Window title \u00e9").toUtf8());
@@ -157,6 +190,13 @@ void TE2eWindowTest::stopDuringARun() {
                           "#000000|Process aborted by user in \"" + good + "\""}));
     QVERIFY(FSites.RequestsOf("silent").isEmpty());
     QVERIFY(!window.SubmitRunning());
+    // Stopped: "good" is marked so, "silent" was never reached and has no mark.
+    QCOMPARE(c.lbxDirectories->findItems(good, Qt::MatchExactly)
+                 .value(0)
+                 ->data(Qt::AccessibleDescriptionRole)
+                 .toString(),
+             QStringLiteral("Stopped"));
+    QCOMPARE(c.lblRunSummary->text(), QStringLiteral("0 of 2 accepted"));
     // "Submit" works again at once: an empty selection only empties the counter.
     c.lbxDirectories->clearSelection();
     QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
@@ -501,8 +541,10 @@ void TE2eWindowTest::historyRetriesFailures() {
         poll.stop();
         const QTreeWidgetItem* run = history->lvwRuns->topLevelItem(0);
         shown << run->text(0) << run->text(3) << run->text(6);
+        // Each directory's outcome, and what its page said around the failure marker.
         for (int i = 0; i < history->lvwDirectories->topLevelItemCount(); ++i)
-            shown << history->lvwDirectories->topLevelItem(i)->text(2);
+            shown << history->lvwDirectories->topLevelItem(i)->text(2)
+                  << history->lvwDirectories->topLevelItem(i)->text(8);
         if (history->btnRetryFailed->isEnabled())
             QTest::mouseClick(history->btnRetryFailed, Qt::LeftButton);
         else
@@ -510,7 +552,9 @@ void TE2eWindowTest::historyRetriesFailures() {
     });
     poll.start(50);
     QTest::mouseClick(c.btnHistory, Qt::LeftButton);
-    QCOMPARE(shown, (QStringList{QString::number(failed), "Completed", "0 of 2", "BAD", "BAD"}));
+    QCOMPARE(shown, (QStringList{QString::number(failed), "Completed", "0 of 2", "BAD",
+                                 "Invalid e-mail or password", "BAD",
+                                 "Your article was rejected: it does not meet our guidelines."}));
     QVERIFY(window.SubmitRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!window.SubmitRunning(), 60000);
     const QString bad = FSites.BaseUrl() + "/badlogin", refused = FSites.BaseUrl() + "/refused";
@@ -571,6 +615,14 @@ void TE2eWindowTest::duplicateGuardAsks() {
     const QStringList second = LogLines(window).mid(linesBefore);
     QCOMPARE(second.contains("#000000|Login in \"" + good + "\""), !skip);
     QVERIFY(second.contains("#000000|Login in \"" + refused + "\""));
+    // The second run cleared the first one's marks: a directory it left out has none.
+    const QString goodMark = c.lbxDirectories->findItems(good, Qt::MatchExactly)
+                                 .value(0)
+                                 ->data(Qt::AccessibleDescriptionRole)
+                                 .toString();
+    QCOMPARE(goodMark, skip ? QString() : QStringLiteral("accepted"));
+    QCOMPARE(c.lblRunSummary->text(),
+             skip ? QStringLiteral("0 of 1 accepted") : QStringLiteral("1 of 2 accepted"));
 }
 
 void TE2eWindowTest::closingDuringARunInterruptsIt() {

@@ -1,6 +1,7 @@
 // The submission run and the login and submit sequence against a fake page, with short
 // intervals: every step, the log lines in order, the counters, Stop, the time-out.
 
+#include "PageQuote.h"
 #include "RunHarness.h"
 #include "RunLog.h"
 #include "TestEnvironment.h"
@@ -20,6 +21,8 @@
 class TRunTest : public QObject {
     Q_OBJECT
 private slots:
+    void pageQuoteIsOneSafeLine_data();
+    void pageQuoteIsOneSafeLine();
     void quittingDuringLoginWaitEndsAtOnce();
     void sequence_data();
     void sequence();
@@ -81,6 +84,35 @@ using TLines = QList<TLine>;
 Q_DECLARE_METATYPE(TSiteSpec)
 Q_DECLARE_METATYPE(TLines)
 Q_DECLARE_METATYPE(TRunPace)
+
+void TRunTest::pageQuoteIsOneSafeLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("as it stands") << "Invalid e-mail or password"
+                                  << "Invalid e-mail or password";
+    QTest::newRow("lines and blanks") << "  Your article\n\twas\r\n  rejected.  "
+                                      << "Your article was rejected.";
+    QTest::newRow("bidirectional override")
+        << QString::fromUtf8("Rejected: \u202egnp.exe\u202c here") << "Rejected: gnp.exe here";
+    QTest::newRow("exactly the limit") << QString(200, 'a') << QString(200, 'a');
+    QTest::newRow("cut") << QString(150, 'a') + " " + QString(100, 'b')
+                         << QString(150, 'a') + " " + QString(48, 'b') + QChar(0x2026);
+    // A cut never leaves half of a pair.
+    QString faces;
+    for (int i = 0; i < 150; ++i)
+        faces += QString::fromUtf8("\U0001F600");
+    QTest::newRow("surrogate pairs") << faces << faces.left(198) + QChar(0x2026);
+    QTest::newRow("nothing") << " \n "
+                             << "";
+}
+
+void TRunTest::pageQuoteIsOneSafeLine() {
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    const QString line = PageQuoteText(text);
+    QCOMPARE(line, quoted);
+    QVERIFY(line.size() <= PageQuoteMaxChars);
+}
 
 void TRunTest::quittingDuringLoginWaitEndsAtOnce() {
     // The real two-second wait after a login, and the application told to quit during it.

@@ -1,4 +1,5 @@
 #include "DirectoryWorker.h"
+#include "PageQuote.h"
 
 #include "DocumentText.h"
 #include "FormFiller.h"
@@ -108,6 +109,8 @@ void TDirectoryWorker::StartDirectory(const QString& url) {
 void TDirectoryWorker::LoadSiteScript(const QString& url) {
     const TSubmitEngineDeps& deps = FRun.FDeps;
     FOutcome.clear();
+    FReason.clear();
+    FPageSays.clear();
     ++FGeneration;
     FDialogLines = 0;
     FPersonActed = false;
@@ -183,6 +186,20 @@ void TDirectoryWorker::SetOutcome(const QString& outcome) {
     const QString url = FSiteScript.accurl;
     FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.DirectoryEnded(url, outcome); });
     emit FRun.DirectoryEnded(url, outcome);
+    emit FRun.DirectoryOutcome(url, outcome, outcome == KindOk ? QString() : FReason, FPageSays);
+}
+
+bool TDirectoryWorker::QuotePage(quint64 generation, const QString& marker) {
+    // A reading of its own, while the page still shows the answer; the log keeps its line.
+    if (FPage)
+        FPageSays = PageQuote(*FPage, marker);
+    if (Interrupted(generation))
+        return false;
+    if (!FPageSays.isEmpty()) {
+        const QString url = FSiteScript.accurl;
+        FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.PageSaid(url, FPageSays); });
+    }
+    return true;
 }
 
 void TDirectoryWorker::RecordStep(int step) {
@@ -299,6 +316,7 @@ void TDirectoryWorker::EndDirectory(const QString& outcome, const QString& kind,
     EndPause(PersonChoice::Stopped);
     if (!message.isEmpty())
         WriteLog(kind, message, FSiteScript.accurl);
+    FReason = kind == KindBad ? message : QString();
     FSubmitStep = -1;
     StopTimeOut();
     FSubmit.stop();
@@ -474,6 +492,8 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step1(quint64 generation) {
 
 TDirectoryWorker::TFlow TDirectoryWorker::Step2(quint64 generation, const QString& markup) {
     if (ShowsMarker(FLowerMarkup, FSiteScript.flgbadweblog)) {
+        if (!QuotePage(generation, FSiteScript.flgbadweblog))
+            return TFlow::Left;
         EndDirectory(KindBad, KindBad, TSubmitEngine::tr("Error at login"), TPageAfter::Blank);
         return TFlow::Left;
     }
@@ -580,6 +600,8 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step5() {
         return TFlow::Left;
     }
     if (ShowsMarker(FLowerMarkup, FSiteScript.flgartsentbadwebsubm)) {
+        if (!QuotePage(FGeneration, FSiteScript.flgartsentbadwebsubm))
+            return TFlow::Left;
         EndDirectory(KindBad, KindBad, TSubmitEngine::tr("Error at submit"), TPageAfter::Blank);
         return TFlow::Left;
     }

@@ -108,6 +108,9 @@ private:
     // The directory has its outcome, another directory started, or Stop (whose path it takes):
     // the step must do nothing more.
     bool Interrupted(quint64 generation);
+    // Reads what the page says around marker into FPageSays; false when the directory was left
+    // meanwhile.
+    bool QuotePage(quint64 generation, const QString& marker);
     // The same, without taking the stop path: asked between a page read and a page change.
     bool StillWorking(quint64 generation) const;
     bool IsMemberArea() const;
@@ -138,6 +141,8 @@ private:
     QTimer FSubmit, FCancel, FPauseLimit;
 
     QString FOutcome;
+    QString FReason;   // the red line's words the directory ended on
+    QString FPageSays; // what the page said around the failure marker
     int FSubmitStep = 0;
     TSiteScript FSiteScript;
 

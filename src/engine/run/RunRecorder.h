@@ -32,6 +32,13 @@ public:
     // ("continued", "skipped", "limit", "unattended", "stopped"). A directory continued by the
     // person may come back here later in the same directory.
     virtual QString PersonAnswered(const QString& url, const QString& choice) = 0;
+    // What the page said around the failure marker the directory is about to end on (one
+    // line, at most 200 characters).
+    virtual QString PageSaid(const QString& url, const QString& text) {
+        Q_UNUSED(url);
+        Q_UNUSED(text);
+        return {};
+    }
     // The directory's final outcome: "OK", "BAD", "TimeOut" or "Stopped".
     virtual QString DirectoryEnded(const QString& url, const QString& outcome) = 0;
     virtual QString RunEnded(bool stopped) = 0;

@@ -156,6 +156,11 @@ Q_SIGNALS:
     void GaugeChanged(int percent);              // MainGauge
     // A directory got its result word: "OK", "BAD", "TimeOut" or "Stopped".
     void DirectoryEnded(const QString& url, const QString& outcome);
+    // Right after DirectoryEnded: reason is the red line's words it ended on (empty when it
+    // accepted or was stopped without one), pageSays what its page said around the failure
+    // marker at login or submission (one line, at most 200 characters; else empty).
+    void DirectoryOutcome(const QString& url, const QString& outcome, const QString& reason,
+                          const QString& pageSays);
     void RunFinished(bool stopped);
     // A directory's page needs a person (what: a few words for the log); attended, the run
     // waits for ContinueDirectory or SkipDirectory.

@@ -30,7 +30,8 @@ enum TDirectoryColumn {
     colTime,
     colStep,
     colPerson,
-    colRate
+    colRate,
+    colPageSays
 };
 // Room for the title bar and borders the desktop puts around the window.
 constexpr QMargins FrameAllowance(4, 36, 4, 4);
@@ -94,7 +95,7 @@ TfrmHistory::TfrmHistory(const THistoryStore& store, bool runInProgress, TUserMe
                     tr("Article"), tr("Accepted")});
     lvwDirectories = List(this, "lvwDirectories", tr("Directories of the run"),
                           {tr("#"), tr("Directory"), tr("Outcome"), tr("Started"), tr("Time"),
-                           tr("Step"), tr("Person"), tr("Success rate")});
+                           tr("Step"), tr("Person"), tr("Success rate"), tr("What the page said")});
 
     pgcEvidence = new QTabWidget(this);
     pgcEvidence->setObjectName(QStringLiteral("pgcEvidence"));
@@ -245,6 +246,8 @@ void TfrmHistory::lvwRunsChange() {
                           directory.Step > 0 ? QString::number(directory.Step) : QString());
             item->setText(colPerson, PersonCaption(directory.Person));
             item->setText(colRate, SuccessRateCaption(rates.value(directory.Url)));
+            item->setText(colPageSays, directory.PageSays);
+            item->setToolTip(colPageSays, directory.PageSays);
         }
         if (lvwDirectories->topLevelItemCount() > 0)
             lvwDirectories->setCurrentItem(lvwDirectories->topLevelItem(0));

@@ -199,6 +199,9 @@ private:
     // Run (FMainRun.cpp).
     void RequestStop();
     void ConnectPersonNeeded();
+    // Takes the run lock before what a run sends is decided; another run holding the
+    // installation is said in a box. StartRun keeps it, StartRun({}) gives it back.
+    bool HoldRunLock();
     // Starts a run over urls; another run holding the installation is said in a box.
     bool StartRun(const QStringList& urls);
     // An article without a title or a body goes out only when the user says so.

@@ -48,19 +48,32 @@ void TfrmMain::btnHistoryClick() {
 void TfrmMain::RunFromHistory(const THistoryRequest& request) {
     if (request.Kind == THistoryRequest::TKind::None || !FEngine || SubmitRunning())
         return;
-    if (!ConfirmArticleGaps())
+    if (!ConfirmArticleGaps() || !HoldRunLock())
         return;
-    if (!request.Plan.MaybeSent.isEmpty())
-        FMessageBox->Information(
-            tr("These directories may have received the article already; they are left out:\n\n"
-               "%1")
-                .arg(request.Plan.MaybeSent.join(QLatin1Char('\n'))));
-    const QStringList urls = GuardDuplicates(request.Plan.Urls);
-    if (urls.isEmpty())
+    // Decided again under the lock: another program may have run since the window read it.
+    QString error;
+    const std::optional<THistoryRun> run = FHistory->Run(request.Run, &error);
+    if (!run) {
+        FEngine->ReleaseRunLock();
+        ShowError(error.isEmpty() ? tr("Run %1 is no longer in the history.").arg(request.Run)
+                                  : error);
         return;
-    FRecorder->SetOrigin(request.Run, request.Kind == THistoryRequest::TKind::Retry
-                                          ? RunOriginRetry
-                                          : RunOriginResume);
+    }
+    const bool retry = request.Kind == THistoryRequest::TKind::Retry;
+    TRunPlan plan = retry ? RetryPlan(*run) : ResumePlan(*run);
+    if (!plan.MaybeSent.isEmpty() &&
+        !FMessageBox->Question(
+            tr("These directories may have received the article already:\n\n%1\n\nLeave them "
+               "out, or send the article to them again?")
+                .arg(plan.MaybeSent.join(QLatin1Char('\n'))),
+            tr("&Leave Them Out"), tr("Send &Again")))
+        plan = retry ? RetryPlan(*run, TSendAgain::Yes) : ResumePlan(*run, TSendAgain::Yes);
+    const QStringList urls = GuardDuplicates(plan.Urls);
+    if (urls.isEmpty()) {
+        FEngine->ReleaseRunLock();
+        return;
+    }
+    FRecorder->SetOrigin(request.Run, retry ? RunOriginRetry : RunOriginResume);
     if (!StartRun(urls))
         FRecorder->SetOrigin(0, {}); // the next run is not this one's retry
 }

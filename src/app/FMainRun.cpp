@@ -117,7 +117,7 @@ void TfrmMain::btnSubmitClick() {
     for (int i = 0; i < FC.lbxDirectories->count(); ++i)
         if (FC.lbxDirectories->item(i)->isSelected())
             selected << FC.lbxDirectories->item(i)->text();
-    if (!selected.isEmpty() && !ConfirmArticleGaps())
+    if (!selected.isEmpty() && (!ConfirmArticleGaps() || !HoldRunLock()))
         return;
     StartRun(GuardDuplicates(selected));
 }
@@ -131,6 +131,14 @@ bool TfrmMain::ConfirmArticleGaps() {
                          : gaps.NoTitle ? tr("The article has no title. Send it anyway?")
                                         : tr("The article has no body. Send it anyway?");
     return FMessageBox->YesNo(text);
+}
+
+bool TfrmMain::HoldRunLock() {
+    const QString refusal = FEngine->HoldRunLock();
+    if (!refusal.isEmpty())
+        FC.msgMain->Warning(tr("No run was started and nothing was sent.") +
+                            QStringLiteral("\n\n") + refusal);
+    return refusal.isEmpty();
 }
 
 bool TfrmMain::StartRun(const QStringList& urls) {

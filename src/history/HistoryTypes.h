@@ -35,6 +35,9 @@ struct THistoryDirectory {
     QString PageSays;
     QString MarkupFile, ShotFile; // evidence file names; empty when none is kept
     qint64 EvidenceBytes = 0;
+    // The run's record is incomplete and its recorder had seen this directory start, though
+    // the start never reached the database.
+    bool StartUnrecorded = false;
 
     bool Reached() const { return Started.isValid(); }
     bool Accepted() const { return Outcome == QLatin1String("OK"); }
@@ -49,6 +52,9 @@ struct THistoryRun {
     QString Source;                       // "window" or "command line"
     qint64 Origin = 0;                    // the run this one retried or resumed; 0 when none
     QString OriginKind;                   // "retry", "resume" or empty
+    // Some of what the run did never reached the database (it refused writes until the run's
+    // program ended): its directories may have done more than their rows say.
+    bool Incomplete = false;
     QList<THistoryDirectory> Directories; // in run order
 
     int AcceptedCount() const;

@@ -1,37 +1,46 @@
 #include "RunSelection.h"
 
 namespace {
-// A directory the run did not finish: its article was either not sent, or may have been.
-void TakeUnfinished(const THistoryDirectory& directory, TRunPlan* plan) {
-    if (directory.Reached() && directory.Sending)
-        plan->MaybeSent << directory.Url;
-    else
+void Take(const THistoryDirectory& directory, const THistoryRun& run, TSendAgain again,
+          TRunPlan* plan) {
+    if (!MayHaveArticle(directory, run)) {
+        plan->Urls << directory.Url;
+        return;
+    }
+    plan->MaybeSent << directory.Url;
+    if (again == TSendAgain::Yes)
         plan->Urls << directory.Url;
 }
 } // namespace
 
-TRunPlan RetryPlan(const THistoryRun& run) {
+bool MayHaveArticle(const THistoryDirectory& directory, const THistoryRun& run) {
+    if (directory.Accepted())
+        return false;
+    // "BAD" read after the send is the directory's refusal, unless a pause for a person may
+    // have ended it instead.
+    const bool refused = directory.Outcome == QLatin1String("BAD") && directory.Person.isEmpty();
+    if (directory.Reached() && directory.Sending && !refused)
+        return true;
+    return run.Incomplete && (directory.Reached() || directory.StartUnrecorded);
+}
+
+TRunPlan RetryPlan(const THistoryRun& run, TSendAgain again) {
     TRunPlan plan;
     if (run.End == TRunEnd::Running)
         return plan;
-    for (const THistoryDirectory& directory : run.Directories) {
-        if (directory.Accepted())
-            continue;
-        if (directory.Outcome.isEmpty())
-            TakeUnfinished(directory, &plan);
-        else
-            plan.Urls << directory.Url;
-    }
+    for (const THistoryDirectory& directory : run.Directories)
+        if (!directory.Accepted())
+            Take(directory, run, again, &plan);
     return plan;
 }
 
-TRunPlan ResumePlan(const THistoryRun& run) {
+TRunPlan ResumePlan(const THistoryRun& run, TSendAgain again) {
     TRunPlan plan;
     if (run.End != TRunEnd::Interrupted)
         return plan;
     for (const THistoryDirectory& directory : run.Directories)
         if (directory.Outcome.isEmpty())
-            TakeUnfinished(directory, &plan);
+            Take(directory, run, again, &plan);
     return plan;
 }
 

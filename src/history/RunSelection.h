@@ -1,7 +1,13 @@
 #pragma once
 // Which directories a new run takes from an earlier one: "Retry failed", "Resume" and the
-// duplicate guard. A directory that was sent its article without an answer read ("may have
-// been sent") is never taken again on its own: it is named and left to the user.
+// duplicate guard.
+//
+// One rule keeps the article from reaching a directory twice: a directory that may have it is
+// never taken again on its own, whatever its outcome says. It may have it when its form was
+// being sent or was sent and no answer of its own settles it: it neither accepted nor refused
+// (a stop, a time-out, a run cut off, a pause for a person on its pages). In a run whose record
+// is incomplete, every directory that started may have it. Such a directory is named and left
+// out, unless the user asks to send the article again.
 
 #include "HistoryTypes.h"
 
@@ -9,14 +15,17 @@
 
 struct TRunPlan {
     QStringList Urls;      // to run, in the earlier run's order
-    QStringList MaybeSent; // left out: they may have the article already
+    QStringList MaybeSent; // may have the article already: left out, unless sent again
 };
 
-// Every directory that did not end OK: refused, timed out, stopped, never reached, and one
-// that was cut off before its article was sent.
-TRunPlan RetryPlan(const THistoryRun& run);
-// An interrupted run's directories that it did not finish: those never reached, and the one
-// in progress unless its article may have been sent. Empty for a run that ended otherwise.
-TRunPlan ResumePlan(const THistoryRun& run);
+enum class TSendAgain { No, Yes };
+
+// The rule above, for a directory of run that did not accept.
+bool MayHaveArticle(const THistoryDirectory& directory, const THistoryRun& run);
+// Every directory that did not end OK: refused, timed out, stopped, never reached, cut off.
+TRunPlan RetryPlan(const THistoryRun& run, TSendAgain again = TSendAgain::No);
+// An interrupted run's directories that it did not finish: those never reached and those it
+// was at. Empty for a run that ended otherwise.
+TRunPlan ResumePlan(const THistoryRun& run, TSendAgain again = TSendAgain::No);
 // urls without those in accepted, in their order.
 QStringList WithoutAccepted(const QStringList& urls, const QStringList& accepted);

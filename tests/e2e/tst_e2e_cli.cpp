@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,6 +59,8 @@ private slots:
     void historyAndReports();
     void killedThenResumed_data();
     void killedThenResumed();
+    void stoppedAfterSendingIsNotSentAgain();
+    void runsStartedTogetherSendOnce();
 
 private:
     // "%" stands for the demo sites' base address and "@" for it without its scheme.
@@ -77,9 +80,19 @@ private:
     static QStringList Messages(const QByteArray& output);
     void StartRun(QProcess& cli, const QStringList& directories);
 
+    // The article's submissions a site received.
+    int Submissions(const QString& site) const;
+
     TDemoSites FSites;
     QTemporaryDir FFolder;
 };
+
+int TE2eCliTest::Submissions(const QString& site) const {
+    int sent = 0;
+    for (const THttpRequest& request : FSites.RequestsOf(site))
+        sent += request.Path.endsWith("/dosubmit.php");
+    return sent;
+}
 
 void TE2eCliTest::initTestCase() {
     QVERIFY(FSites.Listen(0));
@@ -562,6 +575,99 @@ void TE2eCliTest::killedThenResumed() {
     QCOMPARE(runs.at(0).toObject().value("originKind").toString(), QString("resume"));
     QCOMPARE(runs.at(0).toObject().value("origin").toInt(), killed.value("id").toInt());
     QCOMPARE(runs.at(1).toObject().value("end").toString(), QString("Interrupted"));
+}
+
+void TE2eCliTest::stoppedAfterSendingIsNotSentAgain() {
+    // Two pages side by side send their forms, and the run is stopped before either answer
+    // came: both end without an answer, their article sent. Neither retry nor resume sends it again
+    // unless asked to.
+    QTemporaryDir folder;
+    QVERIFY(MakeInstallation(folder));
+    FSites.Server().ClearRequests();
+    FSites.SetSubmissionDelay(60000);
+    const QString good2 = Expand("@good2"); // listed without its scheme
+    QProcess cli;
+    cli.start(INKRIDER_CLI, {"run", "--folder", folder.path(), "--jobs", "2", "--pace", "fast",
+                             "--directory", Url("good"), "--directory", good2});
+    QVERIFY(cli.waitForStarted());
+    const bool bothSent = QTest::qWaitFor(
+        [&] { return Submissions("good") == 1 && Submissions("good2") == 1; }, 90000);
+    FSites.SetSubmissionDelay(0);
+    QVERIFY2(bothSent, cli.readAllStandardOutput() + cli.readAllStandardError());
+    ::kill(pid_t(cli.processId()), SIGINT);
+    QVERIFY(Finished(cli, 30000));
+    QCOMPARE(cli.exitCode(), 1);
+    QJsonObject stopped = HistoryJson(folder).at(0).toObject();
+    QCOMPARE(stopped.value("end").toString(), QString("Stopped"));
+    // Stopped, or timed out first while the other page had the browser's attention.
+    QStringList states;
+    for (const QJsonValue& directory : stopped.value("directories").toArray())
+        states << directory.toObject().value("state").toString().replace("TimeOut", "Stopped") +
+                      " " + (directory.toObject().value("sent").toBool() ? "sent" : "unsent");
+    QCOMPARE(states, (QStringList{"Stopped sent", "Stopped sent"}));
+
+    TCli retry = Cli(folder, {"run", "--retry-failed"});
+    QCOMPARE(retry.ExitCode, 0);
+    QVERIFY(retry.Err.contains("nothing to run"));
+    for (const QString& url : {Url("good"), good2})
+        QVERIFY2(retry.Err.contains(
+                     "left out, it may have been sent the article already: " + url.toUtf8() + "\n"),
+                 retry.Err.constData());
+    QCOMPARE(Submissions("good"), 1);
+    QCOMPARE(Submissions("good2"), 1);
+    // The retry's own record keeps the promise: its origin's directories are named again.
+    retry = Cli(folder, {"run", "--retry-failed", QString::number(stopped.value("id").toInt())});
+    QVERIFY2(retry.Err.contains("may have been sent the article already: " + good2.toUtf8()),
+             retry.Err.constData());
+    QCOMPARE(Submissions("good"), 1);
+    QCOMPARE(Submissions("good2"), 1);
+
+    // Asked to, the retry sends again.
+    retry = Cli(folder, {"run", "--retry-failed", "--send-again",
+                         QString::number(stopped.value("id").toInt())});
+    QVERIFY2(retry.Err.contains("sent again as asked, it may have been sent the article "
+                                "already: " +
+                                Url("good").toUtf8()),
+             retry.Err.constData());
+    QCOMPARE(Submissions("good"), 2);
+    QCOMPARE(Submissions("good2"), 2);
+}
+
+void TE2eCliTest::runsStartedTogetherSendOnce() {
+    // Two runs of one installation started 0.8 s apart, the first ending at moments around the
+    // second's start (its site answers after a delay of its own per try): whichever decides
+    // second sees the first's run or its acceptance, so the article reaches the directory once.
+    // Each try has a history of its own.
+    QElapsedTimer spent;
+    spent.start();
+    int tries = 0;
+    for (int answerMs : {100, 300, 500, 700, 200, 400, 600, 0, 900, 350, 550, 250}) {
+        if (spent.elapsed() > 60000)
+            break;
+        QTemporaryDir folder;
+        QVERIFY(MakeInstallation(folder));
+        FSites.Server().ClearRequests();
+        FSites.SetSubmissionDelay(answerMs);
+        const QStringList args{"run",  "--folder",    folder.path(), "--pace",
+                               "fast", "--directory", Url("nologin")};
+        QProcess first, second;
+        first.start(INKRIDER_CLI, args);
+        QTest::qWait(800);
+        second.start(INKRIDER_CLI, args);
+        const bool finished = Finished(first, 120000) && Finished(second, 120000);
+        FSites.SetSubmissionDelay(0);
+        QVERIFY(finished);
+        ++tries;
+        // Each either sent, found the other's acceptance (0) or found the other running (2).
+        const QString what = QString("answer after %1 ms: exit codes %2 and %3, %4 submissions")
+                                 .arg(answerMs)
+                                 .arg(first.exitCode())
+                                 .arg(second.exitCode())
+                                 .arg(Submissions("nologin"));
+        QVERIFY2(first.exitCode() + second.exitCode() <= 2, qPrintable(what));
+        QVERIFY2(Submissions("nologin") == 1, qPrintable(what));
+    }
+    QVERIFY(tries >= 4);
 }
 
 INKRIDER_TEST_MAIN(TE2eCliTest, QCoreApplication)

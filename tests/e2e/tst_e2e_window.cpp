@@ -52,6 +52,9 @@ private slots:
     void historyRetriesFailures();
     void duplicateGuardAsks_data();
     void duplicateGuardAsks();
+    void retryAsksBeforeSendingAgain_data();
+    void retryAsksBeforeSendingAgain();
+    void guardWaitsForTheRunLock();
     void closingDuringARunInterruptsIt();
     void closingDuringAPause();
     // Last: it ends the application's event loop, and no page loads after that.
@@ -623,6 +626,101 @@ void TE2eWindowTest::duplicateGuardAsks() {
     QCOMPARE(goodMark, skip ? QString() : QStringLiteral("accepted"));
     QCOMPARE(c.lblRunSummary->text(),
              skip ? QStringLiteral("0 of 1 accepted") : QStringLiteral("1 of 2 accepted"));
+}
+
+void TE2eWindowTest::retryAsksBeforeSendingAgain_data() {
+    QTest::addColumn<bool>("leaveOut"); // the answer to the question before the retry
+    QTest::newRow("leave them out") << true;
+    QTest::newRow("send again") << false;
+}
+
+void TE2eWindowTest::retryAsksBeforeSendingAgain() {
+    // A run stopped after "good" was sent its article: "Retry Failed" names it and sends to it
+    // again only when asked to; the directory the run never reached is sent either way.
+    QFETCH(bool, leaveOut);
+    FSites.Server().ClearRequests();
+    QStringList questions;
+    TMessageBox::SetScriptForTesting([&](TMessageKind kind, const QString& text) {
+        if (kind == TMessageKind::Question)
+            questions << text;
+        return kind == TMessageKind::Question && leaveOut;
+    });
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    c.edtTitle->setText(QStringLiteral("Retried %1").arg(QTest::currentDataTag()));
+    const QString good = FSites.BaseUrl() + "/good", nologin = FSites.BaseUrl() + "/nologin";
+    QString error;
+    TNewRun stopped;
+    stopped.Started = QDateTime::currentDateTimeUtc();
+    stopped.Source = RunSourceWindow;
+    stopped.Urls = QStringList{good, nologin};
+    const std::optional<TRunIds> ids = window.History()->BeginRun(stopped, &error);
+    QVERIFY2(ids, qPrintable(error));
+    const qint64 sent = ids->Directories.first();
+    QVERIFY(window.History()->StartDirectory(sent, stopped.Started, &error));
+    QVERIFY(window.History()->MarkSending(sent, &error));
+    QVERIFY(window.History()->EndDirectory(sent, "Stopped", stopped.Started, &error));
+    QVERIFY(window.History()->EndRun(ids->Run, TRunEnd::Stopped, stopped.Started, &error));
+
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* history = qobject_cast<TfrmHistory*>(QApplication::activeModalWidget());
+        if (!history)
+            return;
+        poll.stop();
+        QVERIFY(history->SelectRun(ids->Run));
+        QTest::mouseClick(history->btnRetryFailed, Qt::LeftButton);
+    });
+    poll.start(50);
+    QTest::mouseClick(c.btnHistory, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.SubmitRunning(), 60000);
+    TMessageBox::SetScriptForTesting([this](TMessageKind, const QString& text) {
+        FBoxes << text;
+        return false;
+    });
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.first().contains("may have received the article already:\n\n" + good + "\n"),
+             qPrintable(questions.first()));
+    int goodSubmissions = 0;
+    for (const THttpRequest& request : FSites.RequestsOf("good"))
+        goodSubmissions += request.Path.endsWith("/dosubmit.php");
+    QCOMPARE(goodSubmissions, leaveOut ? 0 : 1);
+    QVERIFY(!FSites.RequestsOf("nologin").isEmpty());
+}
+
+void TE2eWindowTest::guardWaitsForTheRunLock() {
+    // While another program holds the run lock, "Submit" decides nothing: it neither asks about
+    // earlier acceptances nor sends, and says why.
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    c.edtTitle->setText(QStringLiteral("Locked out"));
+    Select(window, {"nologin"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.SubmitRunning(), 60000);
+    FSites.Server().ClearRequests();
+    QLockFile other(FFolder.filePath(TRunLock::FileName()));
+    QVERIFY(other.tryLock(0));
+    QList<TMessageKind> kinds;
+    TMessageBox::SetScriptForTesting([&](TMessageKind kind, const QString& text) {
+        kinds << kind;
+        FBoxes << text;
+        return false; // the guard's question, if it came: send again
+    });
+    FBoxes.clear();
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    TMessageBox::SetScriptForTesting([this](TMessageKind, const QString& text) {
+        FBoxes << text;
+        return false;
+    });
+    QCOMPARE(kinds.size(), 1);
+    QVERIFY2(FBoxes.first().contains("Another run is using this installation"),
+             qPrintable(FBoxes.first()));
+    QVERIFY(!window.SubmitRunning());
+    QVERIFY(FSites.Server().Requests().isEmpty());
 }
 
 void TE2eWindowTest::closingDuringARunInterruptsIt() {

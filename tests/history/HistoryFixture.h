@@ -8,7 +8,8 @@
 
 // One directory of a fixture run: its outcome ("OK", "BAD", ...), or "" for a directory the run
 // never reached, "~" for one it was at when it was cut off, "~sent" when its article was being
-// sent then.
+// sent then; an outcome ending in "/sent" ("TimeOut/sent") came after its article was sent, and
+// one ending in "/person" after a pause for a person (skipped).
 struct TFixtureDirectory {
     QString Url;
     QString Outcome;
@@ -47,13 +48,21 @@ public:
         if (!ids)
             qFatal("BeginRun: %s", qPrintable(error));
         for (qsizetype i = 0; i < directories.size(); ++i) {
-            const QString& outcome = directories.at(i).Outcome;
+            QString outcome = directories.at(i).Outcome;
             const qint64 id = ids->Directories.at(i);
             if (outcome.isEmpty())
                 continue;
             Check(Store->StartDirectory(id, Tick(), &error), error);
             Check(Store->SetStep(id, 1, &error), error);
-            if (outcome == QLatin1String("~sent") || outcome == QLatin1String("OK"))
+            const bool person = outcome.endsWith(QLatin1String("/person"));
+            if (person) {
+                outcome.chop(7);
+                Check(Store->SetPerson(id, QStringLiteral("skipped"), &error), error);
+            }
+            const bool sentFirst = outcome.endsWith(QLatin1String("/sent"));
+            if (sentFirst)
+                outcome.chop(5);
+            if (sentFirst || outcome == QLatin1String("~sent") || outcome == QLatin1String("OK"))
                 Check(Store->MarkSending(id, &error), error);
             if (!outcome.startsWith(QLatin1Char('~')))
                 Check(Store->EndDirectory(id, outcome, Tick(), &error), error);

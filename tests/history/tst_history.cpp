@@ -388,7 +388,7 @@ void THistoryTest::plans_data() {
     QTest::addColumn<TRunEnd>("end");
     QTest::addColumn<QStringList>("retry");
     QTest::addColumn<QStringList>("resume");
-    QTest::addColumn<QStringList>("maybeSent");
+    QTest::addColumn<QStringList>("maybeSent"); // left out of the retry, and of the resume
     const TFixtureDirectories finished{{"a", "OK"},      {"b", "BAD"}, {"c", "TimeOut"},
                                        {"d", "Stopped"}, {"e", "OK"},  {"f", ""}};
     QTest::newRow("completed") << finished << TRunEnd::Completed << QStringList{"b", "c", "d", "f"}
@@ -402,6 +402,21 @@ void THistoryTest::plans_data() {
     const TFixtureDirectories sent{{"a", "OK"}, {"c", "~sent"}, {"d", ""}};
     QTest::newRow("interrupted while sending")
         << sent << TRunEnd::Interrupted << QStringList{"d"} << QStringList{"d"} << QStringList{"c"};
+    // Its form went out: unless the directory's answer refused it, it may have the article.
+    const TFixtureDirectories afterSending{{"a", "Stopped/sent"},    {"b", "TimeOut/sent"},
+                                           {"c", "BAD/sent/person"}, {"d", "OK"},
+                                           {"e", "Stopped"},         {"f", ""},
+                                           {"g", "BAD/sent"},        {"h", "BAD/person"}};
+    QTest::newRow("ended after sending, stopped")
+        << afterSending << TRunEnd::Stopped << QStringList{"e", "f", "g", "h"} << QStringList{}
+        << QStringList{"a", "b", "c"};
+    QTest::newRow("ended after sending, completed")
+        << afterSending << TRunEnd::Completed << QStringList{"e", "f", "g", "h"} << QStringList{}
+        << QStringList{"a", "b", "c"};
+    const TFixtureDirectories jobs{{"a", "Stopped/sent"}, {"b", "~sent"}, {"c", "~"}, {"d", ""}};
+    QTest::newRow("interrupted with pages side by side")
+        << jobs << TRunEnd::Interrupted << QStringList{"c", "d"} << QStringList{"c", "d"}
+        << QStringList{"a", "b"};
     QTest::newRow("all accepted") << TFixtureDirectories{{"a", "OK"}} << TRunEnd::Completed
                                   << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("still running")
@@ -423,10 +438,20 @@ void THistoryTest::plans() {
     QCOMPARE(run.End, end);
     QCOMPARE(RetryPlan(run).Urls, retry);
     QCOMPARE(ResumePlan(run).Urls, resume);
-    if (end == TRunEnd::Interrupted) {
-        QCOMPARE(RetryPlan(run).MaybeSent, maybeSent);
-        QCOMPARE(ResumePlan(run).MaybeSent, maybeSent);
-    }
+    QCOMPARE(RetryPlan(run).MaybeSent, maybeSent);
+    QStringList resumeMaybeSent;
+    for (const THistoryDirectory& directory : run.Directories)
+        if (directory.Outcome.isEmpty() && maybeSent.contains(directory.Url))
+            resumeMaybeSent << directory.Url;
+    QCOMPARE(ResumePlan(run).MaybeSent,
+             end == TRunEnd::Interrupted ? resumeMaybeSent : QStringList{});
+    // Asked to send again, the user has them too, in the run's order.
+    QStringList again;
+    for (const THistoryDirectory& directory : run.Directories)
+        if (retry.contains(directory.Url) || maybeSent.contains(directory.Url))
+            again << directory.Url;
+    QCOMPARE(RetryPlan(run, TSendAgain::Yes).Urls, again);
+    QCOMPARE(RetryPlan(run, TSendAgain::Yes).MaybeSent, maybeSent);
 }
 
 void THistoryTest::articleHash_data() {

@@ -415,9 +415,10 @@ void TRunHistoryTest::retryTakesTheFailures() {
     const THistoryRun first = h.LastRun();
     QCOMPARE(h.Outcomes(first),
              (QStringList{A + "=OK", B + "=BAD", C + "=TimeOut", D + "=BAD", E + "=OK"}));
+    // C timed out after its form was sent: it may have the article, and is not taken again.
     const TRunPlan plan = RetryPlan(first);
-    QCOMPARE(plan.Urls, (QStringList{B, C, D}));
-    QVERIFY(plan.MaybeSent.isEmpty());
+    QCOMPARE(plan.Urls, (QStringList{B, D}));
+    QCOMPARE(plan.MaybeSent, QStringList{C});
 
     h.History->SetOrigin(first.Id, RunOriginRetry);
     h.Finished = 0;
@@ -425,7 +426,7 @@ void TRunHistoryTest::retryTakesTheFailures() {
     const THistoryRun retry = h.LastRun();
     QCOMPARE(retry.OriginKind, RunOriginRetry);
     QCOMPARE(retry.Origin, first.Id);
-    QCOMPARE(h.Outcomes(retry), (QStringList{B + "=BAD", C + "=TimeOut", D + "=BAD"}));
+    QCOMPARE(h.Outcomes(retry), (QStringList{B + "=BAD", D + "=BAD"}));
 }
 
 void TRunHistoryTest::duplicateGuardByHash() {

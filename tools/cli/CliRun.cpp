@@ -140,6 +140,11 @@ int RunDirectories(const TCliInvocation& cli, const TRunOptions& options, bool i
     if (const std::optional<QString> problem = BrowserMissing())
         return Fail(CliUsage, *problem);
 
+    // Held from here to the run's end: what the run sends (the duplicate guard, a retry's or a
+    // resume's directories) is decided while no other run can start.
+    TRunLock runLock(folders.Data);
+    if (const QString refusal = runLock.Acquire(); !refusal.isEmpty())
+        return Fail(CliUsage, refusal);
     TCliHistory history = OpenCliHistory(folders);
     const TCliRunChoice choice = ChooseRunDirectories(cli, history, *listed, *wanted);
     if (choice.Exit)
@@ -164,7 +169,7 @@ int RunDirectories(const TCliInvocation& cli, const TRunOptions& options, bool i
     deps.DirectoryRow = [&store](const QString& url) { return store->DirectoryRow(url); };
     deps.Article = [&article] { return article.Fields; };
     deps.Folders = folders;
-    deps.LockFolder = folders.Data;
+    // The run lock is held above already.
     deps.Settings = LoadInstallationSettings(folders.Installation);
     deps.Options = options;
     deps.Timings = RunTimingsFor(deps.Settings);

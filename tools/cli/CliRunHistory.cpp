@@ -35,7 +35,8 @@ QList<QCommandLineOption> CliRunHistoryOptions() {
          QStringLiteral("Leave out directories that already accepted this same article (the "
                         "default).")},
         {SendAgainOption,
-         QStringLiteral("Send the article also to directories that already accepted it.")},
+         QStringLiteral("Send the article also to directories that already accepted it, and with "
+                        "--retry-failed\nor --resume to those that may have been sent it.")},
     };
 }
 
@@ -107,8 +108,17 @@ TCliRunChoice ChooseRunDirectories(const TCliInvocation& cli, TCliHistory& histo
                  .arg(RunEndText(run->End)));
         return {{}, CliOk};
     }
-    const TRunPlan plan = retry ? RetryPlan(*run) : ResumePlan(*run);
-    NoteEach(QStringLiteral("left out, it may have been sent the article already"), plan.MaybeSent);
+    const TSendAgain again = cli.IsSet(SendAgainOption) ? TSendAgain::Yes : TSendAgain::No;
+    const TRunPlan plan = retry ? RetryPlan(*run, again) : ResumePlan(*run, again);
+    if (again == TSendAgain::Yes) {
+        NoteEach(QStringLiteral("sent again as asked, it may have been sent the article already"),
+                 plan.MaybeSent);
+    } else {
+        NoteEach(QStringLiteral("left out, it may have been sent the article already"),
+                 plan.MaybeSent);
+        if (!plan.MaybeSent.isEmpty())
+            Note(QStringLiteral("--send-again sends the article to them too"));
+    }
     TCliRunChoice choice;
     for (const QString& url : plan.Urls) {
         if (listed.contains(url))

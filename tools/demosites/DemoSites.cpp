@@ -166,34 +166,41 @@ THttpResponse TDemoSites::Answer(const THttpRequest& request) {
             Html("Pen names", "<p>Pen name " + Escape(name) + " added to your account.</p>"));
     }
     if (page == QLatin1String("dosubmit.php")) {
-        // Each answer has a colour of its own, so a screenshot shows which one it was.
-        const QString refusedStyle =
-            QStringLiteral(" style=\"background:%1\"").arg(DemoRefusedColour().name());
-        if (kind == QLatin1String("refused"))
-            return THttpResponse::Html(Html("Submission",
-                                            "<p class=\"error\">Your article was rejected: it "
-                                            "does not meet our guidelines.</p>",
-                                            refusedStyle));
-        QString refusal = HostileRefusal(kind, request);
-        if (kind == QLatin1String("captcha")) {
-            // One try per picture, as real directories do.
-            const QString code = FCaptchaCodes.take(site);
-            if (code.isEmpty() || QString::fromUtf8(request.Field("captcha_code"))
-                                          .trimmed()
-                                          .compare(code, Qt::CaseInsensitive) != 0)
-                refusal = QStringLiteral("Your article was rejected: the security code is wrong.");
-        }
-        if (kind == QLatin1String("question") &&
-            QString::fromUtf8(request.Field("sky")).trimmed().toLower() != QLatin1String("blue"))
-            refusal = QStringLiteral("Your article was rejected: wrong answer to the question.");
-        if (!refusal.isEmpty())
-            return THttpResponse::Html(
-                Html("Submission", "<p class=\"error\">" + refusal + "</p>", refusedStyle));
-        return THttpResponse::Html(
-            Html("Submission", "<p>Thank you! Your article has been submitted for review.</p>",
-                 QStringLiteral(" style=\"background:%1\"").arg(DemoAcceptedColour().name())));
+        THttpResponse answer = SubmissionAnswer(request, site, kind);
+        answer.DelayMs = std::max(answer.DelayMs, FSubmissionDelayMs);
+        return answer;
     }
     return THttpResponse{404, "text/html; charset=utf-8", Html("Not found", "<p>No such page</p>")};
+}
+
+THttpResponse TDemoSites::SubmissionAnswer(const THttpRequest& request, const QString& site,
+                                           const QString& kind) {
+    // Each answer has a colour of its own, so a screenshot shows which one it was.
+    const QString refusedStyle =
+        QStringLiteral(" style=\"background:%1\"").arg(DemoRefusedColour().name());
+    if (kind == QLatin1String("refused"))
+        return THttpResponse::Html(Html("Submission",
+                                        "<p class=\"error\">Your article was rejected: it "
+                                        "does not meet our guidelines.</p>",
+                                        refusedStyle));
+    QString refusal = HostileRefusal(kind, request);
+    if (kind == QLatin1String("captcha")) {
+        // One try per picture, as real directories do.
+        const QString code = FCaptchaCodes.take(site);
+        if (code.isEmpty() || QString::fromUtf8(request.Field("captcha_code"))
+                                      .trimmed()
+                                      .compare(code, Qt::CaseInsensitive) != 0)
+            refusal = QStringLiteral("Your article was rejected: the security code is wrong.");
+    }
+    if (kind == QLatin1String("question") &&
+        QString::fromUtf8(request.Field("sky")).trimmed().toLower() != QLatin1String("blue"))
+        refusal = QStringLiteral("Your article was rejected: wrong answer to the question.");
+    if (!refusal.isEmpty())
+        return THttpResponse::Html(
+            Html("Submission", "<p class=\"error\">" + refusal + "</p>", refusedStyle));
+    return THttpResponse::Html(
+        Html("Submission", "<p>Thank you! Your article has been submitted for review.</p>",
+             QStringLiteral(" style=\"background:%1\"").arg(DemoAcceptedColour().name())));
 }
 
 THttpResponse TDemoSites::SubmissionPage(const QString& site, const QString& kind) {

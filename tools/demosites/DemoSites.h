@@ -53,13 +53,19 @@ public:
     TShapeSites& Shapes() { return FShapes; }
     // Forgets the pen names added so far.
     void Reset() { FPenNames.clear(); }
+    // Every site answers a sent article only after this long (0: at once), so a test can stop
+    // a run between the send and the answer.
+    void SetSubmissionDelay(int ms) { FSubmissionDelayMs = ms; }
 
 private:
     THttpResponse Answer(const THttpRequest& request);
     THttpResponse SubmissionPage(const QString& site, const QString& kind);
+    THttpResponse SubmissionAnswer(const THttpRequest& request, const QString& site,
+                                   const QString& kind);
 
     TLoopbackHttpServer FServer;
     TShapeSites FShapes;
     QHash<QString, QStringList> FPenNames; // per site: pen names added to the account
     QHash<QString, QString> FCaptchaCodes; // per site: the code of the last picture
+    int FSubmissionDelayMs = 0;
 };

@@ -39,6 +39,7 @@ TRunStart TSubmitEngine::StartRun(const QStringList& selectedUrls) {
     if (FSubmitRunning)
         return {};
     if (selectedUrls.isEmpty()) {
+        ReleaseRunLock();
         FProcessSubmit.stop();
         FStopRequested = false;
         FSubmitQueue.clear();
@@ -74,6 +75,15 @@ TRunStart TSubmitEngine::StartRun(const QStringList& selectedUrls) {
         StartDirectory(worker, FSubmitQueue.takeFirst());
     }
     return {true, {}};
+}
+
+QString TSubmitEngine::HoldRunLock() {
+    return FRunLock ? FRunLock->Acquire() : QString();
+}
+
+void TSubmitEngine::ReleaseRunLock() {
+    if (FRunLock && !FSubmitRunning)
+        FRunLock->Release();
 }
 
 int TSubmitEngine::PreparePages() {

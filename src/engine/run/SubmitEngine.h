@@ -101,6 +101,13 @@ public:
     // run is in progress; with nothing selected it only empties the counter; refused, with
     // nothing sent, while another run holds the installation.
     TRunStart StartRun(const QStringList& selectedUrls);
+    // Takes the installation's run lock ahead of StartRun, so what a run is to send (the
+    // duplicate guard, a retry's or a resume's directories) is decided while no other run can
+    // start: empty when held now, otherwise why not. StartRun keeps it for its run; StartRun
+    // with nothing selected, or ReleaseRunLock, gives it back.
+    QString HoldRunLock();
+    // Gives back a lock HoldRunLock took; nothing during a run.
+    void ReleaseRunLock();
     // "Stop": page calls and login waits in progress end at once; the timers end the run
     // within one run-timer tick.
     void RequestStop();

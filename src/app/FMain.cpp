@@ -77,6 +77,10 @@ void TfrmMain::ConnectHandlers() {
     connect(FC.cbxPace, &QComboBox::currentIndexChanged, this, &TfrmMain::RunOptionsChange);
     connect(FC.edtJobs, &QSpinBox::valueChanged, this, &TfrmMain::RunOptionsChange);
     connect(FC.btnEditAccounts, &QPushButton::clicked, this, &TfrmMain::btnEditAccountsClick);
+    connect(FC.btnAddDirectory, &QPushButton::clicked, this, &TfrmMain::btnAddDirectoryClick);
+    connect(FC.btnEditScript, &QPushButton::clicked, this, &TfrmMain::btnEditScriptClick);
+    connect(FC.btnCheckDirectories, &QPushButton::clicked, this,
+            &TfrmMain::btnCheckDirectoriesClick);
     connect(FC.btnShowBrowser, &QPushButton::toggled, this, &TfrmMain::btnShowBrowserClick);
     ConnectArticleHandlers();
     connect(FC.btnNews, &QToolButton::clicked, this, &TfrmMain::btnNewsClick);

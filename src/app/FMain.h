@@ -122,6 +122,12 @@ public:
     void RunOptionsChange();
     void btnHistoryClick();
     void btnEditAccountsClick();
+    // "Add Directory...", "Edit Script", "Check Directories" (FMainLearn.cpp).
+    void btnAddDirectoryClick();
+    void btnEditScriptClick();
+    void btnCheckDirectoriesClick();
+    // Opens the learning window, on a listed directory's script when url is given.
+    void OpenLearnWindow(const QString& url);
     // "Show Browser", and the browser panel's Continue and Skip (FMainBrowser.cpp).
     void btnShowBrowserClick();
     void btnContinueClick();

@@ -66,6 +66,9 @@ struct TMainComponents {
     QPushButton* btnSelectAll = nullptr;
     QPushButton* btnClear = nullptr;
     QPushButton* btnEditAccounts = nullptr;
+    QPushButton* btnAddDirectory = nullptr;
+    QPushButton* btnEditScript = nullptr;
+    QPushButton* btnCheckDirectories = nullptr;
 
     // Article: keyboard order as listed.
     QGroupBox* grpArticle = nullptr;

@@ -268,6 +268,20 @@ QWidget* TfrmMain::BuildDirectoryGroup() {
     for (QPushButton* button : {FC.btnSelectAll, FC.btnClear, FC.btnEditAccounts})
         buttons->addWidget(button);
     layout->addLayout(buttons);
+    // Adding a directory, mending its script, checking scripts against the live sites.
+    auto* scripts = new QHBoxLayout;
+    FC.btnAddDirectory = Button("btnAddDirectory", tr("Add Di&rectory..."), FC.grpDirectories);
+    FC.btnEditScript = Button("btnEditScript", tr("Edit Scr&ipt"), FC.grpDirectories);
+    FC.btnCheckDirectories =
+        Button("btnCheckDirectories", tr("Chec&k Directories"), FC.grpDirectories);
+    // Two rows, so the group keeps its designed width.
+    scripts->addWidget(FC.btnAddDirectory);
+    scripts->addWidget(FC.btnEditScript);
+    layout->addLayout(scripts);
+    auto* check = new QHBoxLayout;
+    check->addWidget(FC.btnCheckDirectories);
+    check->addStretch();
+    layout->addLayout(check);
     return FC.grpDirectories;
 }
 

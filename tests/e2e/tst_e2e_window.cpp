@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -47,6 +48,7 @@ private slots:
     void hostilePages();
     void anotherRunHoldsTheInstallation();
     void showBrowser();
+    void checkDirectoriesMarksTheList();
     void personSolvesTheCaptcha();
     void personSkipsOrLeaves();
     void historyRetriesFailures();
@@ -379,6 +381,32 @@ TRunTimings TE2eWindowTest::ShortTimings(int pauseLimitMs) {
     timings.LoginWaitMs = 300;
     timings.PauseLimitMs = pauseLimitMs;
     return timings;
+}
+
+// Checked against the live sites, each selected directory is marked; nothing is sent.
+void TE2eWindowTest::checkDirectoriesMarksTheList() {
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    FSites.Server().ClearRequests();
+    Select(window, {"good", "badlogin", "closed"});
+    QTest::mouseClick(c.btnCheckDirectories, Qt::LeftButton);
+    QVERIFY(c.btnCheckDirectories->isEnabled());
+    QMap<QString, QString> marks;
+    for (int i = 0; i < c.lbxDirectories->count(); ++i) {
+        const QListWidgetItem* item = c.lbxDirectories->item(i);
+        if (!item->toolTip().isEmpty())
+            marks.insert(item->text().section('/', -1), item->toolTip());
+        QCOMPARE(item->data(Qt::AccessibleDescriptionRole).toString(), item->toolTip());
+    }
+    QCOMPARE(marks.keys(), (QStringList{"badlogin", "closed", "good"}));
+    QCOMPARE(marks.value("good"), QStringLiteral("The script matches the site"));
+    QVERIFY2(marks.value("badlogin").contains("the login was refused"),
+             qPrintable(marks.value("badlogin")));
+    QVERIFY2(marks.value("closed").contains("No site script"), qPrintable(marks.value("closed")));
+    for (const THttpRequest& request : FSites.Server().Requests())
+        QVERIFY2(!request.Path.endsWith("/dosubmit.php"), qPrintable(request.Path));
 }
 
 void TE2eWindowTest::showBrowser() {

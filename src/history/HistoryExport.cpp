@@ -1,6 +1,7 @@
 #include "HistoryExport.h"
 
 #include "SequenceText.h"
+#include "TextHelpers.h"
 
 #include <QJsonDocument>
 
@@ -24,14 +25,26 @@ QString Seconds(const THistoryDirectory& directory) {
     return QString::number(double(directory.Started.msecsTo(directory.Ended)) / 1000.0, 'f', 1);
 }
 
-// RFC 4180: a field with a separator, a quote or a line break is quoted, quotes doubled.
+// RFC 4180: a field with a separator, a quote or a line break is quoted, quotes doubled. A
+// field a spreadsheet would take for a formula (it starts with "=", "+", "-", "@", a tab or a
+// carriage return) is quoted with a "'" before it, so it shows as the text it is (OWASP's rule
+// against CSV injection).
 QString CsvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const bool formula = !text.isEmpty() && formulaStarts.contains(text.front());
+    if (!formula && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
         !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return QLatin1Char('"') + (formula ? QStringLiteral("'") : QString()) + quoted +
+           QLatin1Char('"');
+}
+
+// A log line as a report shows it: lines kept before page texts lost their bidirectional
+// controls lose them here.
+QString LineText(const THistoryLine& line) {
+    return SafeQuotedText(line.Text);
 }
 
 QString Html(const QString& text) {
@@ -88,7 +101,7 @@ QJsonObject RunJson(const THistoryRun& run, const QList<QList<THistoryLine>>* li
             QJsonArray texts;
             for (const THistoryLine& line : lines->value(i))
                 texts.append(QJsonObject{{QStringLiteral("kind"), line.Kind},
-                                         {QStringLiteral("text"), line.Text}});
+                                         {QStringLiteral("text"), LineText(line)}});
             directory.insert(QStringLiteral("lines"), texts);
         }
         directories.append(directory);
@@ -128,7 +141,7 @@ QByteArray ReportCsv(const TRunReport& report) {
         const THistoryDirectory& d = run.Directories.at(i);
         QStringList lines;
         for (const THistoryLine& line : report.Lines.value(i))
-            lines << line.Kind + QLatin1Char('\t') + line.Text;
+            lines << line.Kind + QLatin1Char('\t') + LineText(line);
         rows << QStringList{QString::number(run.Id),
                             QString::number(d.Position),
                             CsvField(d.Url),
@@ -194,7 +207,7 @@ QByteArray ReportHtml(const TRunReport& report) {
                     .arg(Html(d.Url), Html(DirectoryState(d, run.End)));
         for (const THistoryLine& line : report.Lines.value(i))
             html += QStringLiteral("<span class=\"%1\">%2</span>\n")
-                        .arg(KindClass(line.Kind), Html(line.Text));
+                        .arg(KindClass(line.Kind), Html(LineText(line)));
         html += QStringLiteral("</pre>\n");
         const QByteArray shot = report.Shots.value(i);
         if (!shot.isEmpty())

@@ -154,6 +154,9 @@ QString THistoryRecorder::RunStarted(const QStringList& urls, const TArticleFiel
     const std::optional<TRunIds> ids = FStore->BeginRun(run, &error);
     if (!ids)
         return error;
+    // A limit lowered since the last run (to 0: keep none) drops what it no longer keeps.
+    if (!FStore->TrimEvidence(&error))
+        return error;
     FRun = ids->Run;
     FOpen = true;
     for (qsizetype i = 0; i < urls.size(); ++i)

@@ -1,6 +1,7 @@
 #include "HistoryStore.h"
 
 #include "DocumentText.h"
+#include "EvidenceFiles.h"
 #include "Gzip.h"
 #include "HistorySchema.h"
 #include "SqlConnection.h"
@@ -82,15 +83,6 @@ THistoryDirectory ReadDirectory(const QSqlQuery& q) {
     return d;
 }
 
-// An evidence file name as this store makes them: digits, then its kind. Anything else in a row
-// (a damaged or hand-edited database) never names a path outside the evidence folder.
-bool IsEvidenceName(const QString& name) {
-    qsizetype digits = 0;
-    while (digits < name.size() && name.at(digits).isDigit() && name.at(digits).unicode() < 128)
-        ++digits;
-    const QString kind = name.mid(digits);
-    return digits > 0 && (kind == QLatin1String(".html.gz") || kind == QLatin1String(".png"));
-}
 } // namespace
 
 struct THistoryStore::TImpl {
@@ -99,9 +91,6 @@ struct THistoryStore::TImpl {
     qint64 EvidenceLimit = 0;
 
     QSqlDatabase Database() const { return Connection->Database(); }
-    QString Evidence(const QString& name) const {
-        return Folder + EvidenceName + QLatin1Char('/') + name;
-    }
     bool Fail(const QSqlQuery& query, QString* error) const {
         if (error)
             *error =
@@ -317,7 +306,7 @@ TEvidenceFiles THistoryStore::WriteEvidence(const QString& evidenceFolder, qint6
     files.Directory = directory;
     const QString base = QString::number(directory);
     auto write = [&](const QString& name, const QByteArray& data) {
-        files.Error = WriteFileAtomically(evidenceFolder + name, data);
+        files.Error = WriteEvidenceFile(evidenceFolder, name, data);
         files.Bytes += data.size();
         return files.Error.isEmpty();
     };
@@ -348,6 +337,10 @@ bool THistoryStore::KeepEvidence(const TEvidenceFiles& files, QString* error) {
                                     "direvidencebytes = ? WHERE dirid = ?"),
                      {files.MarkupFile, files.ShotFile, files.Bytes, files.Directory}, error))
         return false;
+    return FImpl->DropOldestEvidence(error);
+}
+
+bool THistoryStore::TrimEvidence(QString* error) {
     return FImpl->DropOldestEvidence(error);
 }
 
@@ -397,8 +390,7 @@ bool THistoryStore::TImpl::DropOldestEvidence(QString* error) const {
                       {drop.Id}, error))
                 return false;
             for (const QString& file : drop.Files)
-                if (IsEvidenceName(file))
-                    QFile::remove(Evidence(file));
+                RemoveEvidenceFile(Folder + EvidenceName + QLatin1Char('/'), file);
             kept -= drop.Bytes;
         }
     }
@@ -415,13 +407,8 @@ void THistoryStore::TImpl::RemoveOrphanEvidence() const {
         return;
     while (query.next())
         named << query.value(0).toString() << query.value(1).toString();
-    const QDateTime young = QDateTime::currentDateTimeUtc().addSecs(-OrphanAgeSeconds);
-    const QDir evidence(Folder + EvidenceName);
-    for (const QFileInfo& file : evidence.entryInfoList(QDir::Files)) {
-        if (named.contains(file.fileName()) || file.lastModified().toUTC() > young)
-            continue;
-        QFile::remove(file.absoluteFilePath());
-    }
+    RemoveOrphanEvidenceFiles(Folder + EvidenceName + QLatin1Char('/'), named,
+                              QDateTime::currentDateTimeUtc().addSecs(-OrphanAgeSeconds));
 }
 
 bool THistoryStore::TImpl::ReadRuns(const QString& where, const QVariantList& values,
@@ -509,19 +496,12 @@ std::optional<QList<THistoryLine>> THistoryStore::Lines(qint64 directory, QStrin
 
 namespace {
 std::optional<QByteArray> ReadEvidence(const QString& folder, const QString& name, QString* error) {
-    if (name.isEmpty() || !IsEvidenceName(name)) {
+    if (name.isEmpty()) {
         if (error)
             *error = QStringLiteral("No evidence is kept for this directory.");
         return std::nullopt;
     }
-    QFile file(folder + name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read the evidence \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
-        return std::nullopt;
-    }
-    return file.readAll();
+    return ReadEvidenceFile(folder, name, error);
 }
 } // namespace
 

@@ -55,7 +55,7 @@ public:
 
     QString Folder() const;
     QString EvidenceFolder() const;
-    // Evidence beyond this many bytes is dropped, oldest first. 0 keeps none.
+    // Evidence beyond this many bytes is dropped, oldest first (see TrimEvidence). 0 keeps none.
     void SetEvidenceLimit(qint64 bytes);
     qint64 EvidenceLimit() const;
 
@@ -83,6 +83,9 @@ public:
     static TEvidenceFiles WriteEvidence(const QString& evidenceFolder, qint64 directory,
                                         const QByteArray* markup, const QByteArray* png);
     bool KeepEvidence(const TEvidenceFiles& files, QString* error);
+    // Drops the oldest evidence beyond the limit now (all of it when the limit is 0), as a
+    // lowered limit asks.
+    bool TrimEvidence(QString* error);
     // The lock file the recording process holds while a run is open.
     QString RunLockPath(qint64 run) const;
 

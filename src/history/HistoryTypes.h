@@ -47,11 +47,11 @@ struct THistoryRun {
     qint64 Id = 0;
     QDateTime Started, Ended;
     TRunEnd End = TRunEnd::Running;
-    QString Title;                        // the article's title when the run started
-    QString Hash;                         // ArticleHash() of the article when the run started
-    QString Source;                       // "window" or "command line"
-    qint64 Origin = 0;                    // the run this one retried or resumed; 0 when none
-    QString OriginKind;                   // "retry", "resume" or empty
+    QString Title;      // the article's title when the run started
+    QString Hash;       // ArticleHash() of the article when the run started
+    QString Source;     // "window" or "command line"
+    qint64 Origin = 0;  // the run this one retried or resumed; 0 when none
+    QString OriginKind; // "retry", "resume" or empty
     // Some of what the run did never reached the database (it refused writes until the run's
     // program ended): its directories may have done more than their rows say.
     bool Incomplete = false;

@@ -461,6 +461,16 @@ void TE2eCliTest::historyAndReports() {
     QVERIFY(jsonFile.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(jsonFile.readAll()).object().value("id").toInt(), 1);
     QCOMPARE(Cli(folder, {"report", "9", "--json", json}).ExitCode, 2);
+    // "-" writes the report to standard output, the same bytes as to a file; only one may.
+    jsonFile.seek(0);
+    QCOMPARE(Cli(folder, {"report", "1", "--json", "-"}).Out, jsonFile.readAll());
+    csvFile.seek(0);
+    QCOMPARE(Cli(folder, {"report", "1", "--csv", "-"}).Out, csvFile.readAll());
+    const TCli htmlOut = Cli(folder, {"report", "1", "--html", "-", "--csv", csv});
+    QCOMPARE(htmlOut.ExitCode, 0);
+    QVERIFY(htmlOut.Out.startsWith("<!DOCTYPE html>"));
+    QCOMPARE(htmlOut.Out.count("src=\"data:image/png;base64,"), 2);
+    QCOMPARE(Cli(folder, {"report", "1", "--json", "-", "--csv", "-"}).ExitCode, 2);
 
     // Retry: only the directory that failed, as run 2.
     cli = Cli(folder, {"run", "--retry-failed"});

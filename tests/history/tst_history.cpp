@@ -3,6 +3,7 @@
 // article's fingerprint and the reports.
 
 #include "ArticleHash.h"
+#include "EvidenceFiles.h"
 #include "Gzip.h"
 #include "HistoryExport.h"
 #include "HistoryFixture.h"
@@ -22,6 +23,8 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QSqlQuery>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QByteArray Png(const QColor& colour, QSize size = {8, 6}) {
@@ -66,6 +69,10 @@ private slots:
     void unreadableEvidence_data();
     void unreadableEvidence();
     void orphanEvidenceSwept();
+    void evidenceOnlyOurOwn_data();
+    void evidenceOnlyOurOwn();
+    void evidenceFolderALink();
+    void noEvidenceDropsKept();
     void acceptedBefore();
     void successRates();
     void plans_data();
@@ -77,6 +84,9 @@ private slots:
     void settings_data();
     void settings();
     void csvReport();
+    void csvFormulaCells_data();
+    void csvFormulaCells();
+    void reportLinesLoseBidiControls();
     void jsonReport();
     void htmlReport();
     void recorder();
@@ -349,6 +359,118 @@ void THistoryTest::orphanEvidenceSwept() {
     QCOMPARE(left, (QStringList{"1.png", "78.png"}));
 }
 
+void THistoryTest::evidenceOnlyOurOwn_data() {
+    // What stands under a kept file's name in the evidence folder when a report or the window
+    // reads it: only a regular file of a sane size reads; nothing hangs, no link is followed.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file outside") << "link";
+    QTest::newRow("link to a device") << "device";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("larger than any evidence") << "huge";
+    QTest::newRow("folder") << "folder";
+}
+
+void THistoryTest::evidenceOnlyOurOwn() {
+    QFETCH(QString, kind);
+    THistoryFixture h;
+    QTemporaryDir outside;
+    const QString secret = outside.filePath("secret.txt");
+    WriteFile(secret, "the user's secret");
+    const qint64 run = h.AddRun({{"http://a.test", "OK"}});
+    const QByteArray png = Png(Qt::red);
+    QString error;
+    QVERIFY(h.Store->SaveEvidence(h.Run(run).Directories.at(0).Id, nullptr, &png, &error));
+    const THistoryDirectory directory = h.Run(run).Directories.at(0);
+    const QByteArray path = QFile::encodeName(h.Store->EvidenceFolder() + directory.ShotFile);
+    QVERIFY(QFile::remove(path));
+    if (kind == "link")
+        QVERIFY(QFile::link(secret, path));
+    else if (kind == "device")
+        QVERIFY(QFile::link("/dev/zero", path));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(EvidenceFileLimit + 1)); // sparse: no disk is used
+    }
+    error.clear();
+    QVERIFY(!h.Store->Screenshot(directory, &error));
+    QVERIFY2(error.contains(directory.ShotFile), qPrintable(error));
+    // A report reads the same files: the screenshot is missing, the secret nowhere.
+    const std::optional<TRunReport> report = LoadRunReport(*h.Store, run, true, &error);
+    QVERIFY(report);
+    QCOMPARE(report->Shots, QList<QByteArray>{QByteArray()});
+    QVERIFY(!ReportHtml(*report).contains(QByteArray("the user's secret").toBase64()));
+
+    // Writing the evidence again replaces what stands there and never writes through a link.
+    if (kind == "folder")
+        return;
+    QVERIFY(h.Store->SaveEvidence(directory.Id, nullptr, &png, &error));
+    QCOMPARE(ReadFile(secret), QByteArray("the user's secret"));
+    QCOMPARE(h.Store->Screenshot(h.Run(run).Directories.at(0), &error),
+             std::optional<QByteArray>(png));
+}
+
+void THistoryTest::evidenceFolderALink() {
+    // The evidence folder replaced by a link to a folder of the user's: the sweep deletes
+    // nothing there, no evidence is written there (the save says why), none is read from it.
+    THistoryFixture h;
+    QTemporaryDir users;
+    const QString old = users.filePath("1.png"), theirs = users.filePath("notes.txt");
+    WriteFile(old, "a picture of the user's named as ours");
+    WriteFile(theirs, "the user's notes");
+    for (const QString& file : {old, theirs}) {
+        QFile aged(file);
+        QVERIFY(aged.open(QIODevice::ReadWrite));
+        QVERIFY(aged.setFileTime(QDateTime::currentDateTimeUtc().addDays(-2),
+                                 QFileDevice::FileModificationTime));
+    }
+    const qint64 run = h.AddRun({{"http://a.test", "OK"}});
+    const THistoryDirectory directory = h.Run(run).Directories.at(0);
+    const QString evidence = h.Folder.filePath("evidence");
+    QVERIFY(QDir(evidence).removeRecursively());
+    QVERIFY(QFile::link(users.path(), evidence));
+    h.Store.reset();
+    THistoryOpen open = THistoryStore::Open(h.Folder.path(), true);
+    QVERIFY(open.Store);
+    open.Store->SetEvidenceLimit(1024 * 1024);
+    QStringList left = QDir(users.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{"1.png", "notes.txt"}));
+    const QByteArray png = Png(Qt::blue);
+    QString error;
+    QVERIFY(!open.Store->SaveEvidence(directory.Id, nullptr, &png, &error));
+    QVERIFY2(error.contains("is a link") && error.contains("no evidence is kept"),
+             qPrintable(error));
+    QCOMPARE(ReadFile(old), QByteArray("a picture of the user's named as ours"));
+    QCOMPARE(QDir(users.path()).entryList(QDir::Files).size(), 2);
+    THistoryDirectory named = directory;
+    named.ShotFile = "1.png";
+    QVERIFY(!open.Store->Screenshot(named, &error));
+}
+
+void THistoryTest::noEvidenceDropsKept() {
+    // EvidenceLimitMB=0: the next run keeps none, and the evidence kept before goes too.
+    THistoryFixture h;
+    const qint64 run = h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "OK"}});
+    const QByteArray png = Png(Qt::green);
+    QString error;
+    for (const THistoryDirectory& directory : h.Run(run).Directories)
+        QVERIFY(h.Store->SaveEvidence(directory.Id, nullptr, &png, &error));
+    QCOMPARE(QDir(h.Store->EvidenceFolder()).entryList(QDir::Files).size(), 2);
+    h.Store->SetEvidenceLimit(0);
+    THistoryRecorder recorder(h.Store.get(), {}, RunSourceCommandLine);
+    QCOMPARE(recorder.RunStarted({"http://c.test"}, TArticleFields{}), QString());
+    QCOMPARE(recorder.RunEnded(false), QString());
+    QCOMPARE(QDir(h.Store->EvidenceFolder()).entryList(QDir::Files), QStringList());
+    QCOMPARE(h.Store->EvidenceBytes(&error), std::optional<qint64>(0));
+    for (const THistoryDirectory& directory : h.Run(run).Directories)
+        QVERIFY(directory.ShotFile.isEmpty());
+}
+
 void THistoryTest::acceptedBefore() {
     THistoryFixture h;
     h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}, {"http://c.test", "~sent"}});
@@ -595,6 +717,58 @@ void THistoryTest::csvReport() {
             "7,1,\"http://a.test/?q=\"\"x\"\",y\",OK,2024-03-05T14:00:02.000Z,"
             "2024-03-05T14:00:03.500Z,1.5,5,yes,continued,\"NORMAL\tLogin\nOK\tDone <now>\"\r\n"
             "7,2,http://b.test,Not reached,,,,0,no,,\r\n"));
+}
+
+void THistoryTest::csvFormulaCells_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QByteArray>("cell"); // as the CSV writes it
+    QTest::newRow("equals") << "=HYPERLINK(\"http://x.test\",\"y\")"
+                            << QByteArray("\"'=HYPERLINK(\"\"http://x.test\"\",\"\"y\"\")\"");
+    QTest::newRow("plus") << "+1+cmd|' /C calc'!A0" << QByteArray("\"'+1+cmd|' /C calc'!A0\"");
+    QTest::newRow("minus") << "-2+3" << QByteArray("\"'-2+3\"");
+    QTest::newRow("at") << "@SUM(1)" << QByteArray("\"'@SUM(1)\"");
+    QTest::newRow("tab") << "\t=1" << QByteArray("\"'\t=1\"");
+    QTest::newRow("carriage return") << "\r=1" << QByteArray("\"'\r=1\"");
+    QTest::newRow("inner equals stays")
+        << "http://a.test/?q==1" << QByteArray("http://a.test/?q==1");
+    QTest::newRow("apostrophe first stays") << "'quoted" << QByteArray("'quoted");
+}
+
+void THistoryTest::csvFormulaCells() {
+    QFETCH(QString, url);
+    QFETCH(QByteArray, cell);
+    const TRunReport report = SampleReport(url);
+    const QByteArray csv = ReportCsv(report);
+    const QByteArray row = csv.mid(csv.indexOf("\r\n7,1,") + 2);
+    QVERIFY2(row.startsWith("7,1," + cell + ",OK,"), row.constData());
+    // JSON and HTML keep the exact text.
+    const QJsonObject json = QJsonDocument::fromJson(ReportJson(report)).object();
+    QCOMPARE(json.value("directories").toArray().at(0).toObject().value("url").toString(), url);
+    QVERIFY(ReportHtml(report).contains(url.toHtmlEscaped().toUtf8()));
+}
+
+void THistoryTest::reportLinesLoseBidiControls() {
+    // A line kept before log lines lost their bidirectional controls reads as it is in every
+    // report: no override turns it round.
+    TRunReport report = SampleReport("http://a.test");
+    report.Lines[0][1].Text = QString::fromUtf8("Done \u202edetpecca\u202c ") + QChar(0xD800) + "x";
+    const QString safe = QString("Done detpecca ") + QChar(QChar::ReplacementCharacter) + "x";
+    const QJsonObject json = QJsonDocument::fromJson(ReportJson(report)).object();
+    QCOMPARE(json.value("directories")
+                 .toArray()
+                 .at(0)
+                 .toObject()
+                 .value("lines")
+                 .toArray()
+                 .at(1)
+                 .toObject()
+                 .value("text")
+                 .toString(),
+             safe);
+    QVERIFY(ReportCsv(report).contains("OK\t" + safe.toUtf8() + "\""));
+    QVERIFY(ReportHtml(report).contains(safe.toUtf8()));
+    for (const QByteArray& written : {ReportJson(report), ReportCsv(report), ReportHtml(report)})
+        QVERIFY(!written.contains("\u202e") && !written.contains("\xe2\x80\xae"));
 }
 
 void THistoryTest::jsonReport() {

@@ -7,6 +7,7 @@
 #include "HistoryExport.h"
 #include "HistorySettings.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -87,13 +88,17 @@ int Report(const TCliInvocation& cli) {
     const QStringList formats{QStringLiteral("html"), QStringLiteral("csv"),
                               QStringLiteral("json")};
     bool any = false;
+    int toOutput = 0;
     for (const QString& option : formats) {
         any |= cli.IsSet(option);
         if (cli.IsSet(option) && cli.Value(option).isEmpty())
             return cli.UsageError(QStringLiteral("--%1 needs a file").arg(option));
+        toOutput += cli.IsSet(option) && cli.Value(option) == QLatin1String("-");
     }
     if (!any)
         return cli.UsageError(QStringLiteral("give --html FILE, --csv FILE or --json FILE"));
+    if (toOutput > 1)
+        return cli.UsageError(QStringLiteral("only one report can go to standard output (-)"));
 
     int exitCode = CliOk;
     const std::optional<THistoryOpen> open = OpenHistory(cli, &exitCode);
@@ -110,8 +115,17 @@ int Report(const TCliInvocation& cli) {
     for (const QString& option : formats) {
         if (!cli.IsSet(option))
             continue;
-        const QString failure =
-            WriteFileAtomically(cli.Value(option), ReportWriter(option)(*report));
+        const QByteArray written = ReportWriter(option)(*report);
+        if (cli.Value(option) == QLatin1String("-")) {
+            QFile out;
+            if (!out.open(stdout, QIODevice::WriteOnly) || out.write(written) != written.size() ||
+                !out.flush())
+                return cli.Fail(CliFault, QStringLiteral("cannot write the report to standard "
+                                                         "output: ") +
+                                              out.errorString());
+            continue;
+        }
+        const QString failure = WriteFileAtomically(cli.Value(option), written);
         if (!failure.isEmpty())
             return cli.Fail(CliFault, failure);
     }
@@ -133,8 +147,9 @@ const bool ReportRegistered = RegisterCliCommand({
     QStringLiteral("report"),
     QStringLiteral("Write one run as an HTML, CSV or JSON report."),
     QStringLiteral("Writes run RUN of the history as a report: HTML (self-contained, with the "
-                   "screenshots),\nCSV or JSON; give one or more.\nExit code 0: written; 1: a "
-                   "file could not be written; 2: usage error or unknown RUN."),
+                   "screenshots),\nCSV or JSON; give one or more. FILE \"-\" writes that one to "
+                   "standard output.\nExit code 0: written; 1: a file could not be written; 2: "
+                   "usage error or unknown RUN."),
     {
         {QStringLiteral("html"), QStringLiteral("Write the HTML report to FILE."),
          QStringLiteral("FILE")},

@@ -1,0 +1,171 @@
+#include "EvidenceFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// The ending of a file being written, before it takes its name.
+const QString PartEnding = QStringLiteral(".part");
+
+bool IsOurName(const QString& name) {
+    return IsEvidenceName(name) ||
+           (name.endsWith(PartEnding) && IsEvidenceName(name.chopped(PartEnding.size())));
+}
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(QDir::toNativeSeparators(path));
+}
+
+QString Shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString SystemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A real folder, not a link to one.
+bool IsRealFolder(const QString& path) {
+    struct stat status {};
+    return ::lstat(Native(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Regular file, not a link: lstat, so a link reads as what it is.
+bool IsRegularFile(const QString& path, struct stat* status) {
+    return ::lstat(Native(path).constData(), status) == 0 && S_ISREG(status->st_mode);
+}
+} // namespace
+
+bool IsEvidenceName(const QString& name) {
+    qsizetype digits = 0;
+    while (digits < name.size() && name.at(digits).isDigit() && name.at(digits).unicode() < 128)
+        ++digits;
+    const QString kind = name.mid(digits);
+    return digits > 0 && (kind == QLatin1String(".html.gz") || kind == QLatin1String(".png"));
+}
+
+QString EvidenceFolderProblem(const QString& folder) {
+    QString path = folder;
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QString history = QFileInfo(path).path();
+    for (const QString& each : {history, path})
+        if (!IsRealFolder(each))
+            return QStringLiteral("the evidence folder \"%1\" is a link or no folder, so no "
+                                  "evidence is kept")
+                .arg(Shown(path));
+    return {};
+}
+
+std::optional<QByteArray> ReadEvidenceFile(const QString& folder, const QString& name,
+                                           QString* error) {
+    auto fail = [&](const QString& why) -> std::optional<QByteArray> {
+        if (error)
+            *error = QStringLiteral("Cannot read the evidence \"%1\": %2")
+                         .arg(Shown(folder + name), why);
+        return std::nullopt;
+    };
+    if (!IsEvidenceName(name))
+        return fail(QStringLiteral("not a name the history makes"));
+    if (const QString problem = EvidenceFolderProblem(folder); !problem.isEmpty())
+        return fail(problem);
+    // No link followed, and a FIFO opened without waiting for a writer; fstat then says what
+    // was opened.
+    const int fd =
+        ::open(Native(folder + name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(SystemError());
+    struct stat status {};
+    QByteArray data;
+    QString why;
+    if (::fstat(fd, &status) != 0) {
+        why = SystemError();
+    } else if (!S_ISREG(status.st_mode)) {
+        why = QStringLiteral("not a regular file");
+    } else if (status.st_size > EvidenceFileLimit) {
+        why = QStringLiteral("larger than any evidence the history keeps");
+    } else {
+        data.resize(qsizetype(status.st_size));
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const ssize_t got = ::read(fd, data.data() + done, size_t(data.size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        if (done != data.size())
+            why = QStringLiteral("it changed while it was read");
+    }
+    ::close(fd);
+    if (!why.isEmpty())
+        return fail(why);
+    return data;
+}
+
+QString WriteEvidenceFile(const QString& folder, const QString& name, const QByteArray& data) {
+    if (const QString problem = EvidenceFolderProblem(folder); !problem.isEmpty())
+        return problem;
+    const QString part = folder + name + PartEnding;
+    const QString target = folder + name;
+    // A leftover part of a killed program is ours to replace.
+    struct stat status {};
+    if (IsRegularFile(part, &status))
+        ::unlink(Native(part).constData());
+    const int fd = ::open(Native(part).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(Shown(part), SystemError());
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t put = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += put;
+    }
+    const QString writeError = done == data.size() ? QString() : SystemError();
+    if (::close(fd) != 0 || !writeError.isEmpty()) {
+        const QString why = writeError.isEmpty() ? SystemError() : writeError;
+        ::unlink(Native(part).constData());
+        return QStringLiteral("Cannot write file \"%1\". %2").arg(Shown(target), why);
+    }
+    // rename replaces the name itself: a link that stood there goes, its target stays as it was.
+    if (::rename(Native(part).constData(), Native(target).constData()) != 0) {
+        const QString why = SystemError();
+        ::unlink(Native(part).constData());
+        return QStringLiteral("Cannot write file \"%1\". %2").arg(Shown(target), why);
+    }
+    return {};
+}
+
+void RemoveEvidenceFile(const QString& folder, const QString& name) {
+    struct stat status {};
+    if (IsOurName(name) && EvidenceFolderProblem(folder).isEmpty() &&
+        IsRegularFile(folder + name, &status))
+        ::unlink(Native(folder + name).constData());
+}
+
+void RemoveOrphanEvidenceFiles(const QString& folder, const QSet<QString>& named,
+                               const QDateTime& olderThan) {
+    if (!EvidenceFolderProblem(folder).isEmpty())
+        return;
+    const qint64 before = olderThan.toSecsSinceEpoch();
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        struct stat status {};
+        if (!IsOurName(name) || named.contains(name) || !IsRegularFile(folder + name, &status) ||
+            qint64(status.st_mtime) >= before)
+            continue;
+        ::unlink(Native(folder + name).constData());
+    }
+}

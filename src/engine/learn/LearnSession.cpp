@@ -1,5 +1,6 @@
 #include "LearnSession.h"
 
+#include "Delay.h"
 #include "FormFiller.h"
 #include "PageWait.h"
 #include "SequenceText.h"
@@ -32,14 +33,14 @@ TLearnSession::TLearnSession(TPage& page, TLearnRequest request)
       FLearner(FRequest.Url, FRequest.LoginPath, FRequest.SubmitPath, LearnAvoidedTexts(FRequest)) {
 }
 
-TLearnStep TLearnSession::Open(const QString& path) {
+TLearnStep TLearnSession::Open(const QString& path, bool settle) {
     const QString address = FRequest.Url + path;
     const std::optional<QUrl> url = DirectoryPageUrl(address);
     if (!url)
         return {false, Tr("Cannot open \"%1\": not a web address").arg(address)};
     if (const QString error = OpenPage(FPage, *url, FRequest.Waits); !error.isEmpty())
         return {false, error};
-    const std::optional<TPageSurvey> survey = SettledSurvey();
+    const std::optional<TPageSurvey> survey = SettledSurvey(settle);
     if (!survey)
         return {false, Tr("\"%1\" cannot be read").arg(address)};
     if (BrowserErrorPage(*survey))
@@ -47,17 +48,17 @@ TLearnStep TLearnSession::Open(const QString& path) {
     return {true, {}};
 }
 
-bool TLearnSession::WaitForAnswer() {
-    return ::WaitForAnswer(FPage, FRequest.Waits);
+bool TLearnSession::WaitForAnswer(bool* navigated) {
+    return ::WaitForAnswer(FPage, FRequest.Waits, navigated);
 }
 
-std::optional<TPageSurvey> TLearnSession::SettledSurvey() {
-    FLast = ::SettledSurvey(FPage, FRequest.Waits);
+std::optional<TPageSurvey> TLearnSession::SettledSurvey(bool settle) {
+    FLast = ::SettledSurvey(FPage, FRequest.Waits, settle);
     return FLast;
 }
 
 TLearnStep TLearnSession::OpenLoginPage() {
-    TLearnStep step = Open(FRequest.LoginPath);
+    TLearnStep step = Open(FRequest.LoginPath, false);
     if (!step.Ok)
         return step;
     QString error;
@@ -71,9 +72,10 @@ TLearnStep TLearnSession::LogIn() {
                                            FRequest.Password, FLearner.LoginSubmitSpec());
     if (!sent.Ok)
         return {false, Tr("The login form was not sent: %1").arg(sent.Error)};
-    if (!WaitForAnswer())
+    bool navigated = false;
+    if (!WaitForAnswer(&navigated))
         return {false, Tr("The page after the login did not load")};
-    const std::optional<TPageSurvey> survey = SettledSurvey();
+    const std::optional<TPageSurvey> survey = SettledSurvey(!navigated);
     if (!survey)
         return {false, Tr("The page after the login cannot be read")};
     QString error;
@@ -83,14 +85,33 @@ TLearnStep TLearnSession::LogIn() {
 }
 
 TLearnStep TLearnSession::OpenSubmissionPage() {
-    TLearnStep step = Open(FRequest.SubmitPath);
+    // Editors start over the fields after the load.
+    TLearnStep step = Open(FRequest.SubmitPath, true);
     if (!step.Ok)
         return step;
     QString error;
-    if (!FLearner.LearnSubmissionPage(*FLast, &error))
+    bool learned = FLearner.LearnSubmissionPage(*FLast, &error);
+    // An editor that starts late (after a timer) may still be about to take over the field
+    // for the title or the body: look again a few times before calling the page incomplete.
+    for (int look = 0; look < FRequest.LateEditorLooks && !ShowsArticleFields(); ++look) {
+        DelayWithMessages(FRequest.LateEditorMs);
+        if (!SettledSurvey(true))
+            break;
+        learned = FLearner.LearnSubmissionPage(*FLast, &error);
+    }
+    if (!learned)
         return {false, error};
     FLearner.MapCategories(FRequest.Categories);
     return step;
+}
+
+bool TLearnSession::ShowsArticleFields() const {
+    bool title = false, body = false;
+    for (const TFieldBinding& binding : FLearner.SubmissionBindings()) {
+        title = title || binding.Placeholder == QLatin1String("%edtarttitle%");
+        body = body || binding.Placeholder == QLatin1String("%edtartbody%");
+    }
+    return title && body;
 }
 
 QString TLearnSession::DirectoryCategory() const {
@@ -112,9 +133,10 @@ TLearnStep TLearnSession::SendArticle(const std::function<void()>& sending) {
                            FRequest.Article, DirectoryCategory(), FLearner.SubmissionSubmitSpec());
     if (!sent.Ok)
         return {false, Tr("The article was not sent: %1").arg(sent.Error)};
-    if (!WaitForAnswer())
+    bool navigated = false;
+    if (!WaitForAnswer(&navigated))
         return {false, Tr("The answer to the article did not load")};
-    const std::optional<TPageSurvey> survey = SettledSurvey();
+    const std::optional<TPageSurvey> survey = SettledSurvey(!navigated);
     if (!survey)
         return {false, Tr("The answer to the article cannot be read")};
     QString error;

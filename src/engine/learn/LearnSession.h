@@ -21,6 +21,10 @@ struct TLearnRequest {
     TArticleFields Article; // its texts are never markers; sent when asked
     QStringList Categories; // the program's categories, mapped to the site's options
     TPageWaits Waits;
+    // A submission page without a title and a body field is looked at again this many times,
+    // this far apart, for editors that start late.
+    int LateEditorLooks = 3;
+    int LateEditorMs = 500;
 };
 
 struct TLearnStep {
@@ -54,11 +58,14 @@ public:
 
 private:
     // Opens accurl + path and waits until it has loaded and settled.
-    TLearnStep Open(const QString& path);
+    TLearnStep Open(const QString& path, bool settle);
     // Waits for the load that an action started (none may come: a page that answers in place).
-    bool WaitForAnswer();
+    // *navigated: the answer came as a new page.
+    bool WaitForAnswer(bool* navigated);
+    // The learned submission form has fields for the title and the body.
+    bool ShowsArticleFields() const;
     // Surveys the shown page until two surveys agree (editors start after the load).
-    std::optional<TPageSurvey> SettledSurvey();
+    std::optional<TPageSurvey> SettledSurvey(bool settle);
 
     TPage& FPage;
     TLearnRequest FRequest;

@@ -28,13 +28,13 @@ bool ListNamed(const TPageSnapshot& page, const QString& name) {
 }
 
 // Opens accurl + path and reads it; an error text when it cannot.
-QString Open(TPage& page, const QString& address, const TPageWaits& waits) {
+QString Open(TPage& page, const QString& address, const TPageWaits& waits, bool settle) {
     const std::optional<QUrl> url = DirectoryPageUrl(address);
     if (!url)
         return UnsupportedAddressText(address);
     if (const QString error = OpenPage(page, *url, waits); !error.isEmpty())
         return error;
-    const std::optional<TPageSurvey> survey = SettledSurvey(page, waits);
+    const std::optional<TPageSurvey> survey = SettledSurvey(page, waits, settle);
     if (!survey || BrowserErrorPage(*survey))
         return Tr("\"%1\" cannot be opened").arg(address);
     return {};
@@ -100,7 +100,8 @@ TLiveCheck CheckDirectoryLive(TPage& page, const TSiteScript& s, const TPageWait
     TLiveCheck check;
     if (!s.flgurlweblog.isEmpty()) {
         const QString what = Tr("login page");
-        if (const QString error = Open(page, s.accurl + s.flgurlweblog, waits); !error.isEmpty()) {
+        if (const QString error = Open(page, s.accurl + s.flgurlweblog, waits, false);
+            !error.isEmpty()) {
             check.Missing << error;
             return check;
         }
@@ -111,7 +112,9 @@ TLiveCheck CheckDirectoryLive(TPage& page, const TSiteScript& s, const TPageWait
             return check;
         const TPageResult sent =
             SendLoginForm(page, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog);
-        if (!sent.Ok || !WaitForAnswer(page, waits) || !SettledSurvey(page, waits)) {
+        bool navigated = false;
+        if (!sent.Ok || !WaitForAnswer(page, waits, &navigated) ||
+            !SettledSurvey(page, waits, !navigated)) {
             check.Missing << Tr("the login was not answered");
             return check;
         }
@@ -125,7 +128,8 @@ TLiveCheck CheckDirectoryLive(TPage& page, const TSiteScript& s, const TPageWait
             return check;
     }
     const QString what = Tr("submission page");
-    if (const QString error = Open(page, s.accurl + s.flgurlwebsubm, waits); !error.isEmpty()) {
+    if (const QString error = Open(page, s.accurl + s.flgurlwebsubm, waits, true);
+        !error.isEmpty()) {
         check.Missing << error;
         return check;
     }

@@ -57,7 +57,7 @@ QString OpenPage(TPage& page, const QUrl& url, const TPageWaits& waits) {
     return {};
 }
 
-std::optional<TPageSurvey> SettledSurvey(TPage& page, const TPageWaits& waits) {
+std::optional<TPageSurvey> SettledSurvey(TPage& page, const TPageWaits& waits, bool settle) {
     const QDeadlineTimer deadline(waits.PageTimeoutMs);
     std::optional<TPageSurvey> last;
     while (!deadline.hasExpired()) {
@@ -67,7 +67,7 @@ std::optional<TPageSurvey> SettledSurvey(TPage& page, const TPageWaits& waits) {
         }
         const std::optional<QVariant> answer = page.ReadScript(SurveyScript());
         std::optional<TPageSurvey> survey = answer ? SurveyFromAnswer(*answer) : std::nullopt;
-        if (survey && last && Shape(*survey) == Shape(*last))
+        if (survey && (!settle || (last && Shape(*survey) == Shape(*last))))
             return survey;
         if (survey)
             last = survey;

@@ -11,7 +11,7 @@
 struct TPageWaits {
     int PageTimeoutMs = 30000;
     int AnswerStartMs = 3000; // an action that starts no load within this answers in place
-    int SettleMs = 400;       // two surveys this far apart must agree
+    int SettleMs = 80;        // two surveys this far apart must agree
 };
 
 // Until a load of the page ends; false when none ended within ms.
@@ -21,8 +21,10 @@ bool WaitForLoad(TPage& page, int ms);
 bool WaitForAnswer(TPage& page, const TPageWaits& waits, bool* navigated = nullptr);
 // Opens the address and waits until the page has loaded; an error text when it did not.
 QString OpenPage(TPage& page, const QUrl& url, const TPageWaits& waits);
-// Surveys the shown page until two surveys agree; the last one read when the time is up, and
-// nullopt when none could be read.
-std::optional<TPageSurvey> SettledSurvey(TPage& page, const TPageWaits& waits);
+// Surveys the shown page until two surveys agree (with settle; otherwise the first that can be
+// read): the last one read when the time is up, nullopt when none could be read. A page that
+// answered in place, or may start an editor over its fields, is settled; a page just loaded
+// for its markers need not be.
+std::optional<TPageSurvey> SettledSurvey(TPage& page, const TPageWaits& waits, bool settle = true);
 // The browser's own page for an address it could not open (no server, no such host).
 bool BrowserErrorPage(const TPageSurvey& survey);

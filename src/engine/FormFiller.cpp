@@ -3,6 +3,7 @@
 #include "TextHelpers.h"
 
 #include <QCoreApplication>
+#include <optional>
 
 namespace {
 using TKind = TPageAction::TKind;
@@ -219,81 +220,152 @@ QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& s
     return {};
 }
 
+namespace {
+// The actions of one login entry; nullopt for a placeholder the login page does not fill.
+std::optional<QList<TPageAction>> LoginEntryActions(const TPageSnapshot& page,
+                                                    const TFieldEntry& entry, const QString& login,
+                                                    const QString& password) {
+    if (entry.Placeholder == QLatin1String("%edtemail%"))
+        return FillInputActions(page, entry.Name, TrimText(login));
+    if (entry.Placeholder == QLatin1String("%edtpassword%"))
+        return FillInputActions(page, entry.Name, TrimText(password));
+    return std::nullopt;
+}
+
+// The actions of one submission entry; nullopt for a placeholder that fills nothing.
+std::optional<QList<TPageAction>>
+SubmissionEntryActions(const TPageSnapshot& page, const TFieldEntry& entry, const QString& penName,
+                       const TArticleFields& article, const QString& directoryCategory) {
+    const QString& name = entry.Name;
+    const QString& p = entry.Placeholder;
+    if (p == QLatin1String("%cbxpenname%"))
+        return SelectOptionActions(page, name, penName);
+    if (p == QLatin1String("%cbxcategory%"))
+        return SelectOptionActions(page, name, directoryCategory);
+    if (p == QLatin1String("%edtarttitle%"))
+        return FillTextAreaActions(page, name, article.Title) +
+               FillInputActions(page, name, article.Title);
+    if (p == QLatin1String("%edtauthor%"))
+        return FillInputActions(page, name, article.Author);
+    if (p == QLatin1String("%edturl%"))
+        return FillInputActions(page, name, article.URL);
+    if (p == QLatin1String("%edtemail%"))
+        return FillInputActions(page, name, article.Email);
+    if (p == QLatin1String("%edtartsummary%"))
+        return FillInputActions(page, name, article.Summary) +
+               FillTextAreaActions(page, name, article.Summary);
+    if (p == QLatin1String("%edtartbody%"))
+        return FillTextAreaActions(page, name, article.Body);
+    if (p == QLatin1String("%edtresource%"))
+        return FillTextAreaActions(page, name, article.ResourceBox);
+    if (p == QLatin1String("%edtkeywords%"))
+        return FillInputActions(page, name, article.Keywords) +
+               FillTextAreaActions(page, name, article.Keywords);
+    if (p == QLatin1String("%chkterms%"))
+        return SetCheckBoxActions(page, name, true);
+    if (p == QLatin1String("%cbxterms1%"))
+        return SelectOptionActions(page, name, AgreeOption);
+    return std::nullopt;
+}
+
+// Whether an entry that set nothing names an element the page lacks. A list that is there
+// without the option wanted is on the page (the article's category may have no option there).
+bool Missing(const TPageSnapshot& page, const TFieldEntry& entry) {
+    if (!entry.Placeholder.startsWith(QLatin1String("%cbx")))
+        return true;
+    for (const TPageElement& list : page.Selects) {
+        if (Matches(list.Name, entry.Name))
+            return false;
+    }
+    return true;
+}
+
+template <typename TEntryActions>
+TFormFill FillFor(const TPageSnapshot& page, const QString& fields, TEntryActions entryActions) {
+    TFormFill fill;
+    for (const TFieldEntry& entry : FieldEntries(fields)) {
+        const std::optional<QList<TPageAction>> actions = entryActions(entry);
+        if (!actions)
+            continue;
+        if (actions->isEmpty() && Missing(page, entry))
+            fill.Unmatched.append({entry.Name, entry.Placeholder});
+        fill.Actions << *actions;
+    }
+    return fill;
+}
+} // namespace
+
+TFormFill LoginFormFill(const TPageSnapshot& page, const QString& fields, const QString& login,
+                        const QString& password) {
+    return FillFor(page, fields, [&](const TFieldEntry& entry) {
+        return LoginEntryActions(page, entry, login, password);
+    });
+}
+
+TFormFill SubmissionFormFill(const TPageSnapshot& page, const QString& penName,
+                             const QString& fields, const TArticleFields& article,
+                             const QString& directoryCategory) {
+    return FillFor(page, fields, [&](const TFieldEntry& entry) {
+        return SubmissionEntryActions(page, entry, penName, article, directoryCategory);
+    });
+}
+
 QList<TPageAction> LoginFormActions(const TPageSnapshot& page, const QString& fields,
                                     const QString& login, const QString& password) {
-    QList<TPageAction> actions;
-    for (const TFieldEntry& entry : FieldEntries(fields)) {
-        if (entry.Placeholder == QLatin1String("%edtemail%"))
-            actions << FillInputActions(page, entry.Name, TrimText(login));
-        else if (entry.Placeholder == QLatin1String("%edtpassword%"))
-            actions << FillInputActions(page, entry.Name, TrimText(password));
-    }
-    return actions;
+    return LoginFormFill(page, fields, login, password).Actions;
 }
 
 QList<TPageAction> SubmissionFormActions(const TPageSnapshot& page, const QString& penName,
                                          const QString& fields, const TArticleFields& article,
                                          const QString& directoryCategory) {
-    QList<TPageAction> actions;
-    for (const TFieldEntry& entry : FieldEntries(fields)) {
-        const QString& name = entry.Name;
-        const QString& p = entry.Placeholder;
-        if (p == QLatin1String("%cbxpenname%")) {
-            actions << SelectOptionActions(page, name, penName);
-        } else if (p == QLatin1String("%cbxcategory%")) {
-            actions << SelectOptionActions(page, name, directoryCategory);
-        } else if (p == QLatin1String("%edtarttitle%")) {
-            actions << FillTextAreaActions(page, name, article.Title)
-                    << FillInputActions(page, name, article.Title);
-        } else if (p == QLatin1String("%edtauthor%")) {
-            actions << FillInputActions(page, name, article.Author);
-        } else if (p == QLatin1String("%edturl%")) {
-            actions << FillInputActions(page, name, article.URL);
-        } else if (p == QLatin1String("%edtemail%")) {
-            actions << FillInputActions(page, name, article.Email);
-        } else if (p == QLatin1String("%edtartsummary%")) {
-            actions << FillInputActions(page, name, article.Summary)
-                    << FillTextAreaActions(page, name, article.Summary);
-        } else if (p == QLatin1String("%edtartbody%")) {
-            actions << FillTextAreaActions(page, name, article.Body);
-        } else if (p == QLatin1String("%edtresource%")) {
-            actions << FillTextAreaActions(page, name, article.ResourceBox);
-        } else if (p == QLatin1String("%edtkeywords%")) {
-            actions << FillInputActions(page, name, article.Keywords)
-                    << FillTextAreaActions(page, name, article.Keywords);
-        } else if (p == QLatin1String("%chkterms%")) {
-            actions << SetCheckBoxActions(page, name, true);
-        } else if (p == QLatin1String("%cbxterms1%")) {
-            actions << SelectOptionActions(page, name, AgreeOption);
-        }
-    }
-    return actions;
+    return SubmissionFormFill(page, penName, fields, article, directoryCategory).Actions;
 }
+
+bool ArticleField(const QString& placeholder) {
+    return placeholder == QLatin1String("%edtartbody%") ||
+           placeholder == QLatin1String("%edtarttitle%");
+}
+
+namespace {
+// Matches the page, lets the caller judge what matched, then fills and sends in one call.
+TPageResult SendFill(TPage& page, const TPageSnapshot& snapshot, TFormFill fill,
+                     const QString& submitSpec, const TStillWanted& stillWanted, TFillFields fields,
+                     const TFillReview& review) {
+    const QList<TPageAction> send = SubmitFormActions(snapshot, submitSpec);
+    if (review) {
+        TFillReport report{fill.Unmatched, submitSpec.isEmpty() || !send.isEmpty()};
+        if (!review(report))
+            return {false,
+                    QCoreApplication::translate("TFormFiller", "Not sent: the page lacks what the "
+                                                               "site script names")};
+    }
+    if (fields == TFillFields::KeepEdited)
+        fill.Actions = WithoutEditedFields(snapshot, std::move(fill.Actions));
+    return ApplyOn(page, fill.Actions + send, stillWanted);
+}
+} // namespace
 
 TPageResult SendLoginForm(TPage& page, const QString& fields, const QString& login,
                           const QString& password, const QString& submitSpec,
-                          const TStillWanted& stillWanted, TFillFields fill) {
+                          const TStillWanted& stillWanted, TFillFields fill,
+                          const TFillReview& review) {
     const std::optional<TPageSnapshot> snapshot = page.Snapshot();
     if (!snapshot)
         return NotReadable();
-    QList<TPageAction> actions = LoginFormActions(*snapshot, fields, login, password);
-    if (fill == TFillFields::KeepEdited)
-        actions = WithoutEditedFields(*snapshot, std::move(actions));
-    return ApplyOn(page, actions + SubmitFormActions(*snapshot, submitSpec), stillWanted);
+    return SendFill(page, *snapshot, LoginFormFill(*snapshot, fields, login, password), submitSpec,
+                    stillWanted, fill, review);
 }
 
 TPageResult SendSubmissionForm(TPage& page, const QString& penName, const QString& fields,
                                const TArticleFields& article, const QString& directoryCategory,
                                const QString& submitSpec, const TStillWanted& stillWanted,
-                               TFillFields fill) {
+                               TFillFields fill, const TFillReview& review) {
     const std::optional<TPageSnapshot> snapshot = page.Snapshot();
     if (!snapshot)
         return NotReadable();
-    QList<TPageAction> actions =
-        SubmissionFormActions(*snapshot, penName, fields, article, directoryCategory);
-    if (fill == TFillFields::KeepEdited)
-        actions = WithoutEditedFields(*snapshot, std::move(actions));
-    return ApplyOn(page, actions + SubmitFormActions(*snapshot, submitSpec), stillWanted);
+    return SendFill(page, *snapshot,
+                    SubmissionFormFill(*snapshot, penName, fields, article, directoryCategory),
+                    submitSpec, stillWanted, fill, review);
 }
 
 TPageResult FillLoginForm(TPage& page, const QString& fields, const QString& login,

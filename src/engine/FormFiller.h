@@ -10,7 +10,25 @@
 #include <QString>
 #include <functional>
 
+// A fields entry that sets nothing on the page because no element matches it (entries whose
+// placeholder fills nothing are never reported, nor a list that lacks the option wanted).
+struct TUnmatchedField {
+    QString Name;        // the element the entry names
+    QString Placeholder; // what it was for
+};
+struct TFormFill {
+    QList<TPageAction> Actions;
+    QList<TUnmatchedField> Unmatched; // in the order of the fields string
+};
+// The title and the body: without them on the page an article is not sent at all.
+bool ArticleField(const QString& placeholder);
+
 // Matching on a snapshot, without a browser.
+TFormFill LoginFormFill(const TPageSnapshot& page, const QString& fields, const QString& login,
+                        const QString& password);
+TFormFill SubmissionFormFill(const TPageSnapshot& page, const QString& penName,
+                             const QString& fields, const TArticleFields& article,
+                             const QString& directoryCategory);
 QList<TPageAction> LoginFormActions(const TPageSnapshot& page, const QString& fields,
                                     const QString& login, const QString& password);
 QList<TPageAction> SubmissionFormActions(const TPageSnapshot& page, const QString& penName,
@@ -39,6 +57,14 @@ QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& s
 using TStillWanted = std::function<bool()>;
 // Whether the fill leaves the fields someone edited as they are (after a person took over).
 enum class TFillFields { All, KeepEdited };
+// What a send found on the page, before it changed anything.
+struct TFillReport {
+    QList<TUnmatchedField> Unmatched;
+    bool SpecMatched = true; // the submit spec found its form or button (an empty spec does)
+};
+// Asked once the page was read and matched, before anything on it changes: false sends nothing
+// and leaves the page as it was (the result is not Ok).
+using TFillReview = std::function<bool(const TFillReport&)>;
 TPageResult FillLoginForm(TPage& page, const QString& fields, const QString& login,
                           const QString& password);
 TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QString& fields,
@@ -48,12 +74,12 @@ TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QStrin
 // that sends the form itself cannot make it go out half-filled or twice.
 TPageResult SendLoginForm(TPage& page, const QString& fields, const QString& login,
                           const QString& password, const QString& submitSpec,
-                          const TStillWanted& stillWanted = {},
-                          TFillFields fill = TFillFields::All);
+                          const TStillWanted& stillWanted = {}, TFillFields fill = TFillFields::All,
+                          const TFillReview& review = {});
 TPageResult SendSubmissionForm(TPage& page, const QString& penName, const QString& fields,
                                const TArticleFields& article, const QString& directoryCategory,
                                const QString& submitSpec, const TStillWanted& stillWanted = {},
-                               TFillFields fill = TFillFields::All);
+                               TFillFields fill = TFillFields::All, const TFillReview& review = {});
 struct TSelectResult {
     TPageResult Page;      // not Ok when the page could not be read or failed while selecting
     bool Selected = false; // an option was selected

@@ -148,6 +148,7 @@ private Q_SLOTS:
     void submissionForm();
     void fillerOnPage();
     void sendForms();
+    void unmatchedEntries();
 };
 
 void TestEngine::initTestCase() {
@@ -720,6 +721,53 @@ void TestEngine::sendForms() {
     QVERIFY(!select.Page.Ok && !select.Selected);
     QVERIFY(!ClickInput(page, "send", notWanted).Ok);
     QCOMPARE(page.Applied.size(), applied);
+}
+
+void TestEngine::unmatchedEntries() {
+    // Entries whose placeholder fills something and whose element is not on the page, in script
+    // order; a list that is there without the option, and placeholders that fill nothing, are
+    // not reported.
+    const QString fields = Script("title=%edtarttitle%|wpTextbox2=%edtartbody%|cat=%cbxcategory%|"
+                                  "nolist=%cbxterms1%|anything=%unknown%|idonly=%edtauthor%|"
+                                  "agree=%chkterms%");
+    const TFormFill fill =
+        SubmissionFormFill(SamplePage(), "jo ann", fields, SampleArticle(), "Science");
+    QStringList unmatched;
+    for (const TUnmatchedField& field : fill.Unmatched)
+        unmatched << field.Name + " " + field.Placeholder;
+    QCOMPARE(unmatched,
+             QStringList({"wpTextbox2 %edtartbody%", "nolist %cbxterms1%", "idonly %edtauthor%"}));
+    QCOMPARE(Describe(fill.Actions), "area0= Title \"q\"  input0= Title \"q\"  check3=1");
+    const TFormFill login =
+        LoginFormFill(SamplePage(), Script("email=%edtemail%|pw=%edtpassword%"), "a", "b");
+    QCOMPARE(login.Unmatched.size(), 1);
+    QCOMPARE(login.Unmatched.first().Name, "pw");
+
+    // The review sees what matched before the page changes; refused, nothing is applied.
+    TFakePage page;
+    page.Shown = SamplePage();
+    TFillReport seen;
+    const auto refuse = [&seen](const TFillReport& report) {
+        seen = report;
+        return false;
+    };
+    QVERIFY(!SendSubmissionForm(page, "", fields, SampleArticle(), "", "nosuchform", {},
+                                TFillFields::All, refuse)
+                 .Ok);
+    QCOMPARE(seen.Unmatched.size(), 3);
+    QVERIFY(!seen.SpecMatched);
+    QVERIFY(page.Applied.isEmpty());
+    for (const QString& spec : {QString("0"), QString("BTNsend"), QString("other"), QString()}) {
+        QVERIFY(!SendLoginForm(page, Script("email=%edtemail%"), "a", "b", spec, {},
+                               TFillFields::All, refuse)
+                     .Ok);
+        QVERIFY2(seen.SpecMatched && seen.Unmatched.isEmpty(), qPrintable(spec));
+    }
+    QVERIFY(page.Applied.isEmpty());
+    QVERIFY(SendLoginForm(page, Script("email=%edtemail%"), "a", "b", "0", {}, TFillFields::All,
+                          [](const TFillReport&) { return true; })
+                .Ok);
+    QCOMPARE(Describe(page.Applied.last()), "input1=a input2=a submit0");
 }
 
 INKRIDER_TEST_MAIN(TestEngine, QCoreApplication)

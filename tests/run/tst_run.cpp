@@ -35,6 +35,8 @@ private slots:
     void penNameListNotAnswered_data();
     void penNameListNotAnswered();
     void countersOverARun();
+    void fieldsThatDoNotMatch_data();
+    void fieldsThatDoNotMatch();
     void nothingSelected();
     void submitDuringRunIgnored();
     void articleReadAtFillTime();
@@ -432,6 +434,108 @@ void TRunTest::countersOverARun() {
     h.Finished = 0;
     QVERIFY(h.RunToEnd({"http://a.test"}));
     QCOMPARE(h.Log.size(), 16);
+}
+
+void TRunTest::fieldsThatDoNotMatch_data() {
+    // How the site's pages differ from what its script names (the fake's pages match it).
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<TLines>("lines");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<bool>("sent"); // the submission form was filled and sent
+    const TLine login{"NORMAL", "Login"};
+    const TLine preparing{"NORMAL", "Preparing submission"};
+    const TLine accepted{"OK", "Article submitted for review"};
+    const TLines loggedIn{login, {"NORMAL", "Logued successful"}, preparing};
+    QTest::newRow("optional field renamed")
+        << "summary"
+        << loggedIn +
+               TLines{{"NORMAL", "No field \"summary\" on the page for the summary"}, accepted}
+        << "OK" << true;
+    // A send tried again after a page call failed says what did not match once.
+    QTest::newRow("optional field renamed, first send fails")
+        << "summary, fail once"
+        << loggedIn + TLines{{"NORMAL", "No field \"summary\" on the page for the summary"},
+                             preparing,
+                             accepted}
+        << "OK" << true;
+    // A list that is there without the option wanted is no missing field.
+    QTest::newRow("pen name not in the list")
+        << "pen" << loggedIn + TLines{accepted} << "OK" << true;
+    QTest::newRow("body renamed")
+        << "body"
+        << loggedIn +
+               TLines{
+                   {"NORMAL", "No field \"body\" on the page for the article body"},
+                   {"BAD",
+                    "The article was not sent: no field \"body\" for the article body on the page"}}
+        << "BAD" << false;
+    QTest::newRow("title renamed")
+        << "title"
+        << loggedIn +
+               TLines{{"NORMAL", "No field \"title\" on the page for the article title"},
+                      {"BAD",
+                       "The article was not sent: no field \"title\" for the article title on "
+                       "the page"}}
+        << "BAD" << false;
+    QTest::newRow("submission form renamed")
+        << "form"
+        << loggedIn +
+               TLines{{"BAD", "Nothing was sent: no form or button on the page for \"submitform\""}}
+        << "BAD" << false;
+    QTest::newRow("password field renamed")
+        << "password"
+        << TLines{login,
+                  {"NORMAL", "No field \"pass\" on the page for the password"},
+                  {"NORMAL", "Logued successful"},
+                  preparing,
+                  accepted}
+        << "OK" << true;
+    QTest::newRow("login form renamed")
+        << "login"
+        << TLines{login, {"BAD", "Nothing was sent: no form or button on the page for \"login\""}}
+        << "BAD" << false;
+}
+
+void TRunTest::fieldsThatDoNotMatch() {
+    // What did not match is said; an article without its title or body, or a form that nothing
+    // sends, ends red at once with nothing sent, never as accepted or as a time-out.
+    QFETCH(QString, change);
+    QFETCH(TLines, lines);
+    QFETCH(QString, outcome);
+    QFETCH(bool, sent);
+    TRunHarness h;
+    h.Timings.CancelMs = 60000; // a time-out would fail the test's own wait
+    const QString url = "http://dir.test";
+    TSiteSpec spec;
+    spec.PenInList = change != "pen";
+    h.AddSite(url, spec);
+    TDirectoryRow& row = h.Rows[url].Row;
+    TPageSnapshot& page = h.Page.Screens[url + "/submit"].Snapshot;
+    if (change.startsWith("summary"))
+        row.scrsubmfields += Separator::Section + QStringLiteral("summary=%edtartsummary%");
+    bool failed = false;
+    if (change.endsWith("fail once")) {
+        h.Page.OnCall = [&] {
+            h.Page.FailApply = h.Page.LastCall == "apply" && h.Page.Current() == url + "/submit" &&
+                               !std::exchange(failed, true);
+        };
+    } else if (change == "body")
+        page.TextAreas = {Element(0, "wpTextbox1")};
+    else if (change == "title")
+        page.Inputs = {Element(0, "wpSummary")};
+    else if (change == "form")
+        page.FormNames = {"editform"};
+    else if (change == "password")
+        h.Page.Screens[url + "/login"].Snapshot.Inputs = {Element(0, "email")};
+    else if (change == "login")
+        h.Page.Screens[url + "/login"].Snapshot.FormNames = {"signin"};
+    h.Create();
+    QVERIFY(h.RunToEnd({url}));
+    QCOMPARE(h.Log, h.ExpectedLines(lines, url));
+    QCOMPARE(h.Ended, QStringList{url + "=" + outcome});
+    // The login's page call, and the submission's only when it was sent.
+    QCOMPARE(h.Page.Applied.size(), sent ? 2 : change == "login" ? 0 : 1);
+    QCOMPARE(h.Page.Current(), QString("about:blank"));
 }
 
 void TRunTest::nothingSelected() {

@@ -93,8 +93,8 @@ private slots:
 
 void TRunHistoryTest::everyOutcome_data() {
     QTest::addColumn<TSiteSpec>("spec");
-    QTest::addColumn<QString>(
-        "how"); // "" runs to its end; "stop" stops in step 5; "none": no script
+    QTest::addColumn<QString>("how"); // "" runs to its end; "stop" stops in step 5; "none": no
+                                      // script; "nobody": no body field on the submission page
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<int>("step");
     QTest::addColumn<bool>("sent");
@@ -123,6 +123,9 @@ void TRunHistoryTest::everyOutcome_data() {
                              << "Stopped" << 5 << true << "/done";
     QTest::newRow("no site script") << TSiteSpec{} << "none"
                                     << "BAD" << 0 << false << "";
+    // Refused before anything was filled: never sent, so never a duplicate to guard against.
+    QTest::newRow("no body field") << TSiteSpec{} << "nobody"
+                                   << "BAD" << 3 << false << "/submit";
 }
 
 void TRunHistoryTest::everyOutcome() {
@@ -137,6 +140,8 @@ void TRunHistoryTest::everyOutcome() {
     h.Timings.CancelMs = 1000;
     if (how != "none")
         h.AddSite(A, spec);
+    if (how == "nobody")
+        h.Page.Screens[A + "/submit"].Snapshot.TextAreas = {Element(0, "wpTextbox1")};
     for (auto it = h.Page.Screens.begin(); it != h.Page.Screens.end(); ++it)
         it->Colour = it.key().contains(page) ? QColor(10, 200, 30) : QColor(Qt::white);
     h.Create();

@@ -2,6 +2,7 @@
 #include "PageQuote.h"
 
 #include "DocumentText.h"
+#include "FillVerdict.h"
 #include "FormFiller.h"
 #include "SequenceText.h"
 #include "SubmitEngine.h"
@@ -113,6 +114,7 @@ void TDirectoryWorker::LoadSiteScript(const QString& url) {
     FPageSays.clear();
     ++FGeneration;
     FDialogLines = 0;
+    FUnmatchedSaid.clear();
     FPersonActed = false;
     FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.DirectoryStarted(url); });
     if (!deps.DirectoryRow) {
@@ -479,11 +481,19 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step1(quint64 generation) {
         return TFlow::Next;
     WriteLog(KindNormal, TSubmitEngine::tr("Login"), s.accurl);
     StopTimeOut();
+    QString refusal;
     const TPageResult result = SendLoginForm(
         *FPage, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog,
-        [this, generation] { return StillWorking(generation); }, FillFields());
+        [this, generation] { return StillWorking(generation); }, FillFields(),
+        [&](const TFillReport& report) {
+            return ReviewFill(generation, report, TFillPage::Login, s.flgfrmweblog, &refusal);
+        });
     if (Interrupted(generation))
         return TFlow::Left;
+    if (!refusal.isEmpty()) {
+        EndDirectory(KindBad, KindBad, refusal, TPageAfter::Blank);
+        return TFlow::Left;
+    }
     if (!result.Ok)
         return StepError(generation);
     GoToStep(2);
@@ -552,17 +562,28 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
     }
     WriteLog(KindNormal, TSubmitEngine::tr("Preparing submission"), s.accurl);
     StopTimeOut();
-    // Before the fill: a page's own handlers may send the form as soon as a value changes.
-    FRun.Record(s.accurl,
-                [&](TRunRecorder& recorder) { return recorder.ArticleSending(s.accurl); });
     const TArticleFields article = FRun.FDeps.Article ? FRun.FDeps.Article() : TArticleFields{};
     // The member area's page sends itself through its own script, after the fill.
+    const QString spec = IsMemberArea() ? QString() : s.flgfrmwebsubm;
+    QString refusal;
     const TPageResult result = SendSubmissionForm(
-        *FPage, s.PenName, s.scrsubmfields, article, s.DirectoryCategory,
-        IsMemberArea() ? QString() : s.flgfrmwebsubm,
-        [this, generation] { return StillWorking(generation); }, FillFields());
+        *FPage, s.PenName, s.scrsubmfields, article, s.DirectoryCategory, spec,
+        [this, generation] { return StillWorking(generation); }, FillFields(),
+        [&](const TFillReport& report) {
+            if (!ReviewFill(generation, report, TFillPage::Submission, spec, &refusal))
+                return false;
+            // Before the fill: a page's own handlers may send the form as soon as a value
+            // changes.
+            FRun.Record(s.accurl,
+                        [&](TRunRecorder& recorder) { return recorder.ArticleSending(s.accurl); });
+            return true;
+        });
     if (Interrupted(generation))
         return TFlow::Left;
+    if (!refusal.isEmpty()) {
+        EndDirectory(KindBad, KindBad, refusal, TPageAfter::Blank);
+        return TFlow::Left;
+    }
     if (!result.Ok)
         return StepError(generation);
     if (IsMemberArea()) {
@@ -684,6 +705,22 @@ void TDirectoryWorker::tmrPauseLimitTimer() {
     EndDirectory(KindBad, KindBad,
                  TSubmitEngine::tr("Nobody took over the page within the pause limit"),
                  TPageAfter::Blank);
+}
+
+bool TDirectoryWorker::ReviewFill(quint64 generation, const TFillReport& report, TFillPage page,
+                                  const QString& submitSpec, QString* refusal) {
+    if (!StillWorking(generation))
+        return false;
+    const TFillVerdict verdict = JudgeFill(report, page, submitSpec);
+    for (const QString& line : verdict.Lines) {
+        // A step tried again says it once.
+        if (FUnmatchedSaid.contains(line))
+            continue;
+        FUnmatchedSaid << line;
+        WriteLog(KindNormal, line, FSiteScript.accurl);
+    }
+    *refusal = verdict.Refusal;
+    return refusal->isEmpty();
 }
 
 TFillFields TDirectoryWorker::FillFields() const {

@@ -9,6 +9,7 @@
 // was inside a page call when the outcome came leaves without filling, clicking, sending or
 // writing a line.
 
+#include "FillVerdict.h"
 #include "FormFiller.h"
 #include "Page.h"
 #include "SiteScript.h"
@@ -127,6 +128,10 @@ private:
     void AnswerPerson(const QString& choice);
     void tmrPauseLimitTimer();
     TFillFields FillFields() const;
+    // Before a fill changes the page: writes what did not match, and gives false with the red
+    // line in refusal when the page cannot take what the script sends.
+    bool ReviewFill(quint64 generation, const TFillReport& report, TFillPage page,
+                    const QString& submitSpec, QString* refusal);
     TFlow StepTick();
 
     TFlow Step1(quint64 generation);
@@ -160,8 +165,9 @@ private:
     bool FLoadSeen = false; // fast pace: the page loaded since the current tick began
     QString FLowerMarkup;   // this tick's markup, lower-cased for the marker tests
     QEventLoop* FLoginWait = nullptr;
-    int FDialogLines = 0; // of the directory in progress
-    int FGauge = 0;       // the page's load progress in percent
+    int FDialogLines = 0;       // of the directory in progress
+    QStringList FUnmatchedSaid; // the directory's lines about fields that did not match
+    int FGauge = 0;             // the page's load progress in percent
     bool FPaused = false;
     QString FPauseWhat;
     bool FPersonActed = false; // on the page of the current step: it is worked as it stands

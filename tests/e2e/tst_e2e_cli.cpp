@@ -76,6 +76,8 @@ private:
     // An article without a body ("no body"), without a title ("no title") or neither ("blank").
     static TArticleFields GappedArticle(const QString& gap);
     QString Url(const QString& site) const { return FSites.BaseUrl() + "/" + site; }
+    // The articles a site received.
+    QList<THttpRequest> ArticlesOf(const QString& site) const;
     // Lines without their date and time: "KIND<TAB>message in "place"".
     static QStringList Messages(const QByteArray& output);
     void StartRun(QProcess& cli, const QStringList& directories);
@@ -137,12 +139,15 @@ void TE2eCliTest::run_data() {
     QTest::addColumn<QStringList>("directories");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("exitCode");
+    // What the sites received: "site field=value" for a sent article that holds the field so,
+    // "site -" for a site that received no article.
+    QTest::addColumn<QStringList>("received");
     QTest::newRow("accepted") << QStringList{"%good"}
                               << QStringList{"NORMAL\tLogin in \"%good\"",
                                              "NORMAL\tLogued successful in \"%good\"",
                                              "NORMAL\tPreparing submission in \"%good\"",
                                              "OK\tArticle submitted for review in \"%good\""}
-                              << 0;
+                              << 0 << QStringList{};
     // Given out of order: they run in list order.
     QTest::newRow("one refused")
         << QStringList{"%closed", "%badlogin", "%nologin"}
@@ -150,7 +155,7 @@ void TE2eCliTest::run_data() {
                        "OK\tArticle submitted for review in \"%nologin\"",
                        "NORMAL\tLogin in \"%badlogin\"", "BAD\tError at login in \"%badlogin\"",
                        "BAD\tNo site script for this directory in \"%closed\""}
-        << 1;
+        << 1 << QStringList{};
     QTest::newRow("dialogs, handlers, validation, addresses")
         << QStringList{"%dialogs", "%handlers", "%validation", "@good2", "ftp://@ftp"}
         << QStringList{"NORMAL\tPage alert (dismissed): Welcome to the dialogs directory! in "
@@ -177,7 +182,7 @@ void TE2eCliTest::run_data() {
                        "OK\tArticle submitted for review in \"@good2\"",
                        "BAD\tNot an http or https address: \"ftp://@ftp/login.php\" in "
                        "\"ftp://@ftp\""}
-        << 1;
+        << 1 << QStringList{};
     // Unattended, a page that needs a person ends its directory at once (not after the 30-second
     // time-out), and the next one runs.
     QTest::newRow("pages that need a person")
@@ -193,7 +198,7 @@ void TE2eCliTest::run_data() {
                        "NORMAL\tLogued successful in \"%question\"",
                        "BAD\tA person is needed: the page shows \"what colour is a clear daytime "
                        "sky\" in \"%question\""}
-        << 1;
+        << 1 << QStringList{};
     // The directory's own 30-second time-out ends it; the next one on the same host loads.
     QStringList loop;
     for (int i = 1; i <= 10; ++i)
@@ -205,7 +210,45 @@ void TE2eCliTest::run_data() {
          << "NORMAL\tLogued successful in \"%handlers\""
          << "NORMAL\tPreparing submission in \"%handlers\""
          << "OK\tArticle submitted for review in \"%handlers\"";
-    QTest::newRow("dialogs in a loop") << QStringList{"%dialogloop", "%handlers"} << loop << 1;
+    QTest::newRow("dialogs in a loop")
+        << QStringList{"%dialogloop", "%handlers"} << loop << 1 << QStringList{};
+    // Web applications: a save that is a <button> goes out with its name and value; forms that
+    // carry ids only are found by them, below a search form.
+    QTest::newRow("button save, forms by id")
+        << QStringList{"%wiki", "%idforms"}
+        << QStringList{"NORMAL\tLogin in \"%wiki\"",
+                       "NORMAL\tLogued successful in \"%wiki\"",
+                       "NORMAL\tPreparing submission in \"%wiki\"",
+                       "OK\tArticle submitted for review in \"%wiki\"",
+                       "NORMAL\tLogin in \"%idforms\"",
+                       "NORMAL\tLogued successful in \"%idforms\"",
+                       "NORMAL\tPreparing submission in \"%idforms\"",
+                       "OK\tArticle submitted for review in \"%idforms\""}
+        << 0 << QStringList{"wiki do[save]=1", "wiki do[preview]=", "idforms title=Caf\u00e9 tips"};
+    // A site upgrade renamed fields: a missing optional field is said and the article still goes;
+    // a missing body, or a button that is gone, ends the directory red at once with nothing sent.
+    QTest::newRow("fields that do not match")
+        << QStringList{"%upgraded", "%upgraded2", "%upgraded3"}
+        << QStringList{"NORMAL\tLogin in \"%upgraded\"",
+                       "NORMAL\tLogued successful in \"%upgraded\"",
+                       "NORMAL\tPreparing submission in \"%upgraded\"",
+                       "NORMAL\tNo field \"summary\" on the page for the summary in \"%upgraded\"",
+                       "OK\tArticle submitted for review in \"%upgraded\"",
+                       "NORMAL\tLogin in \"%upgraded2\"",
+                       "NORMAL\tLogued successful in \"%upgraded2\"",
+                       "NORMAL\tPreparing submission in \"%upgraded2\"",
+                       "NORMAL\tNo field \"summary\" on the page for the summary in \"%upgraded2\"",
+                       "NORMAL\tNo field \"body\" on the page for the article body in "
+                       "\"%upgraded2\"",
+                       "BAD\tThe article was not sent: no field \"body\" for the article body on "
+                       "the page in \"%upgraded2\"",
+                       "NORMAL\tLogin in \"%upgraded3\"",
+                       "NORMAL\tLogued successful in \"%upgraded3\"",
+                       "NORMAL\tPreparing submission in \"%upgraded3\"",
+                       "NORMAL\tNo field \"summary\" on the page for the summary in \"%upgraded3\"",
+                       "BAD\tNothing was sent: no form or button on the page for \"BTNpublish\" in "
+                       "\"%upgraded3\""}
+        << 1 << QStringList{"upgraded wpTextbox1=One\r\nTwo", "upgraded2 -", "upgraded3 -"};
 }
 
 void TE2eCliTest::run() {
@@ -218,6 +261,28 @@ void TE2eCliTest::run() {
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), exitCode);
     QCOMPARE(Messages(cli.readAllStandardOutput()), Expand(messages.join('\n')).split('\n'));
+    QFETCH(QStringList, received);
+    for (const QString& check : received) {
+        const QString site = check.section(' ', 0, 0), field = check.section(' ', 1);
+        const QList<THttpRequest> articles = ArticlesOf(site);
+        if (field == "-") {
+            QVERIFY2(articles.isEmpty(), qPrintable(check));
+            continue;
+        }
+        QCOMPARE(articles.size(), 1);
+        const QString name = field.section('=', 0, 0), value = field.section('=', 1);
+        QVERIFY2(value.isEmpty() ? !articles.first().HasField(name)
+                                 : articles.first().Field(name) == value.toUtf8(),
+                 qPrintable(check));
+    }
+}
+
+QList<THttpRequest> TE2eCliTest::ArticlesOf(const QString& site) const {
+    QList<THttpRequest> articles;
+    for (const THttpRequest& request : FSites.RequestsOf(site))
+        if (request.Path.endsWith("/dosubmit.php"))
+            articles << request;
+    return articles;
 }
 
 void TE2eCliTest::usageErrors_data() {

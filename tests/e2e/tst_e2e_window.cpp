@@ -116,7 +116,7 @@ void TE2eWindowTest::submitSelectedDirectories() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(FBoxes.isEmpty(), qPrintable(FBoxes.join('\n')));
     const TMainComponents& c = window.Components();
-    QCOMPARE(c.lbxDirectories->count(), 22);
+    QCOMPARE(c.lbxDirectories->count(), 27);
     Select(window, {"good", "badlogin"});
     QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
     QCOMPARE(c.panQueue->text(), QStringLiteral("2 pending item(s)"));

@@ -1,5 +1,6 @@
 #include "DemoSites.h"
 
+#include "AppPages.h"
 #include "HostilePages.h"
 
 #include <QRandomGenerator>
@@ -64,7 +65,7 @@ const QStringList& Kinds() {
     static const QStringList kinds =
         QStringList{"good",   "nologin", "penname",    "pentaken",    "badlogin", "refused",
                     "silent", "popup",   "memberarea", "buttonentry", "captcha",  "question"} +
-        HostileKinds();
+        HostileKinds() + AppKinds();
     return kinds;
 }
 
@@ -80,7 +81,7 @@ QString LoginPage(const QString& site, const QString& kind) {
     // The silent site never shows its second login marker, so its login page is never taken.
     if (kind != QLatin1String("silent"))
         body += QStringLiteral("<p><a href=\"#\">Forgot your password?</a></p>");
-    return body + hostile.End;
+    return AppLoginPage(site, kind, body + hostile.End);
 }
 } // namespace
 
@@ -184,6 +185,11 @@ THttpResponse TDemoSites::SubmissionAnswer(const THttpRequest& request, const QS
                                         "does not meet our guidelines.</p>",
                                         refusedStyle));
     QString refusal = HostileRefusal(kind, request);
+    QString unsaved;
+    if (const std::optional<QString> app = AppRefusal(kind, request, &unsaved))
+        refusal += *app;
+    else
+        return THttpResponse::Html(Html("Submission", unsaved));
     if (kind == QLatin1String("captcha")) {
         // One try per picture, as real directories do.
         const QString code = FCaptchaCodes.take(site);
@@ -253,5 +259,6 @@ THttpResponse TDemoSites::SubmissionPage(const QString& site, const QString& kin
         body += QStringLiteral("<input type=\"submit\" name=\"send\" value=\"Send article\"%1>"
                                "</form>")
                     .arg(hostile.ButtonAttributes);
-    return THttpResponse::Html(Html("Submit an article", body + hostile.End));
+    return THttpResponse::Html(
+        Html("Submit an article", AppSubmissionPage(site, kind, body + hostile.End)));
 }

@@ -9,9 +9,9 @@
 // memberarea (submission link in a list, page script submitArticle()), buttonentry ("add_new"
 // input), captcha (a picture of a random code on the submission page; only the right code is
 // accepted), question (an odd question on the submission page; only "blue" is accepted), and the
-// hostile pages of HostilePages.h. A site name followed by digits ("good7")
-// plays the same site, for long runs. The sites of ShapeSites.h come with no demo script: they
-// are there to be learned.
+// hostile pages of HostilePages.h and the web applications of AppPages.h. A site name followed
+// by digits ("good7") plays the same site, for long runs. The sites of ShapeSites.h come with no
+// demo script: they are there to be learned.
 
 #include "LoopbackHttpServer.h"
 #include "ShapeSites.h"

@@ -23,7 +23,7 @@ QStringList TfrmMain::GuardDuplicates(const QStringList& urls) {
         return urls;
     QString error;
     const std::optional<QStringList> accepted =
-        FHistory->AcceptedBefore(ArticleHash(ArticleFromControls()), urls, &error);
+        FHistory->AcceptedBefore(ArticleHashes(ArticleFromControls()), urls, &error);
     // A history that cannot be read does not keep the user from sending.
     if (!accepted || accepted->isEmpty())
         return urls;

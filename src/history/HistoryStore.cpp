@@ -522,18 +522,21 @@ std::optional<QByteArray> THistoryStore::Screenshot(const THistoryDirectory& dir
     return ReadEvidence(EvidenceFolder(), directory.ShotFile, error);
 }
 
-std::optional<QStringList>
-THistoryStore::AcceptedBefore(const QString& hash, const QStringList& urls, QString* error) const {
-    QSqlQuery query(FImpl->Database());
-    if (!FImpl->Exec(query,
-                     QStringLiteral("SELECT DISTINCT d.dirurl FROM directories d "
-                                    "JOIN runs r ON r.runid = d.runid "
-                                    "WHERE r.runhash = ? AND d.diroutcome = 'OK'"),
-                     {hash}, error))
-        return std::nullopt;
+std::optional<QStringList> THistoryStore::AcceptedBefore(const QStringList& hashes,
+                                                         const QStringList& urls,
+                                                         QString* error) const {
     QSet<QString> accepted;
-    while (query.next())
-        accepted << query.value(0).toString();
+    for (const QString& hash : hashes) {
+        QSqlQuery query(FImpl->Database());
+        if (!FImpl->Exec(query,
+                         QStringLiteral("SELECT DISTINCT d.dirurl FROM directories d "
+                                        "JOIN runs r ON r.runid = d.runid "
+                                        "WHERE r.runhash = ? AND d.diroutcome = 'OK'"),
+                         {hash}, error))
+            return std::nullopt;
+        while (query.next())
+            accepted << query.value(0).toString();
+    }
     QStringList result;
     for (const QString& url : urls)
         if (accepted.contains(url) && !result.contains(url))

@@ -101,8 +101,9 @@ public:
     // with *error when none is kept or the file is gone or damaged.
     std::optional<QByteArray> Markup(const THistoryDirectory& directory, QString* error) const;
     std::optional<QByteArray> Screenshot(const THistoryDirectory& directory, QString* error) const;
-    // Those of urls that accepted an article with this hash in any run, in the order of urls.
-    std::optional<QStringList> AcceptedBefore(const QString& hash, const QStringList& urls,
+    // Those of urls that accepted an article with one of these hashes (ArticleHashes) in any
+    // run, in the order of urls.
+    std::optional<QStringList> AcceptedBefore(const QStringList& hashes, const QStringList& urls,
                                               QString* error) const;
     // Per url, its outcomes in the last lastRuns runs that reached one.
     std::optional<QHash<QString, TSuccessRate>> SuccessRates(const QStringList& urls, int lastRuns,

@@ -556,6 +556,16 @@ void TE2eCliTest::historyAndReports() {
                               Url("nologin").toUtf8()),
              cli.Err.constData());
     QCOMPARE(FSites.RequestsOf("nologin").size(), submissions);
+    // Edits a directory cannot tell apart leave it the same article.
+    TArticleFields blanks;
+    blanks.Title = QString::fromUtf8("History\u00a0tips ");
+    blanks.Author = QStringLiteral("Jo  Ann");
+    blanks.Body = QStringLiteral("One \r\nTwo\t\r\n\r\n");
+    QCOMPARE(SaveArticle(folder.filePath("article.dat"), blanks), QString());
+    cli = Cli(folder, {"run", "--directory", Url("nologin")});
+    QCOMPARE(cli.ExitCode, 0);
+    QVERIFY2(cli.Err.contains("already accepted this article"), cli.Err.constData());
+    QCOMPARE(FSites.RequestsOf("nologin").size(), submissions);
     cli = Cli(folder, {"run", "--send-again", "--directory", Url("nologin")});
     QCOMPARE(cli.ExitCode, 0);
     QVERIFY(FSites.RequestsOf("nologin").size() > submissions);

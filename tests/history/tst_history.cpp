@@ -79,6 +79,7 @@ private slots:
     void plans();
     void articleHash_data();
     void articleHash();
+    void firstReleaseFingerprintStillCounts();
     void gzip_data();
     void gzip();
     void settings_data();
@@ -480,11 +481,11 @@ void THistoryTest::acceptedBefore() {
     const QStringList asked{"http://e.test", "http://b.test", "http://c.test", "http://d.test",
                             "http://a.test"};
     // Only an acceptance of the same article counts; the answer keeps the order asked.
-    QCOMPARE(h.Store->AcceptedBefore("hash-1", asked, &error),
+    QCOMPARE(h.Store->AcceptedBefore({"hash-1"}, asked, &error),
              std::optional<QStringList>(QStringList{"http://e.test", "http://a.test"}));
-    QCOMPARE(h.Store->AcceptedBefore("other article", asked, &error),
+    QCOMPARE(h.Store->AcceptedBefore({"other article"}, asked, &error),
              std::optional<QStringList>(QStringList{"http://d.test"}));
-    QCOMPARE(h.Store->AcceptedBefore("new article", asked, &error),
+    QCOMPARE(h.Store->AcceptedBefore({"new article"}, asked, &error),
              std::optional<QStringList>(QStringList{}));
     QCOMPARE(WithoutAccepted(asked, {"http://e.test", "http://a.test"}),
              (QStringList{"http://b.test", "http://c.test", "http://d.test"}));
@@ -580,14 +581,39 @@ void THistoryTest::articleHash_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("same");
+    // What a directory cannot tell apart is the same article.
     QTest::newRow("line breaks as typed or as stored") << "body"
                                                        << "one\r\ntwo\rthree" << true;
+    QTest::newRow("trailing blank") << "email"
+                                    << "jo@example.org " << true;
+    QTest::newRow("blanks and tabs around a field") << "title"
+                                                    << " \tTen tips\t " << true;
+    QTest::newRow("blanks at line ends") << "body"
+                                         << "one  \n\ttwo\t\nthree" << true;
+    QTest::newRow("run of blanks") << "title"
+                                   << "Ten   tips" << true;
+    QTest::newRow("tab between words") << "title"
+                                       << "Ten\ttips" << true;
+    QTest::newRow("non-breaking spaces")
+        << "title" << QString::fromUtf8("Ten\u00a0\u202ftips") << true;
+    QTest::newRow("trailing line breaks") << "body"
+                                          << "one\ntwo\nthree\r\n\n"
+                                          << true;
+    QTest::newRow("leading empty line") << "body"
+                                        << "\n one\ntwo\nthree" << true;
+    // A change of words, or of where lines break, is a new article.
     QTest::newRow("title") << "title"
                            << "Ten tips!" << false;
+    QTest::newRow("word changed") << "body"
+                                  << "one\ntwo\nfour" << false;
+    QTest::newRow("blank between words removed") << "title"
+                                                 << "Tentips" << false;
+    QTest::newRow("line break added") << "body"
+                                      << "one two\nthree" << false;
+    QTest::newRow("empty line added inside") << "body"
+                                             << "one\n\ntwo\nthree" << false;
     QTest::newRow("category") << "category"
                               << "3" << false;
-    QTest::newRow("trailing blank") << "email"
-                                    << "jo@example.org " << false;
     QTest::newRow("text moved between fields") << "shift"
                                                << "" << false;
 }
@@ -618,6 +644,33 @@ void THistoryTest::articleHash() {
     }
     QCOMPARE(ArticleHash(article).size(), 64);
     QCOMPARE(ArticleHash(changed) == ArticleHash(article), same);
+}
+
+void THistoryTest::firstReleaseFingerprintStillCounts() {
+    // A run recorded before the fingerprint ignored blanks holds the first release's hash (here
+    // as that release wrote it for this article): upgrading never makes its article new.
+    TArticleFields article;
+    article.Title = "Ten tips";
+    article.Keywords = "ab";
+    article.Author = "c";
+    article.Body = "one\ntwo\nthree";
+    article.Email = "jo@example.org";
+    article.Category = 8;
+    const QString firstRelease =
+        QStringLiteral("369dd967827ae6c01cb35a40ddb2b33fe8f41c363c3157ee7d909e8390bfcbc3");
+    QCOMPARE(ArticleHashes(article).value(1), firstRelease);
+    QVERIFY(ArticleHash(article) != firstRelease);
+    THistoryFixture h;
+    h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}}, TRunEnd::Completed, firstRelease);
+    h.AddRun({{"http://c.test", "OK"}}, TRunEnd::Completed, ArticleHash(article));
+    QString error;
+    QCOMPARE(h.Store->AcceptedBefore(ArticleHashes(article),
+                                     {"http://c.test", "http://b.test", "http://a.test"}, &error),
+             std::optional<QStringList>(QStringList{"http://c.test", "http://a.test"}));
+    article.Body += " more";
+    QCOMPARE(
+        h.Store->AcceptedBefore(ArticleHashes(article), {"http://a.test", "http://c.test"}, &error),
+        std::optional<QStringList>(QStringList{}));
 }
 
 void THistoryTest::gzip_data() {

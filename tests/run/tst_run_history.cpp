@@ -444,13 +444,13 @@ void TRunHistoryTest::duplicateGuardByHash() {
     QVERIFY(h.RunToEnd({A, B}));
     QString error;
     TArticleFields article = h.Article;
-    QCOMPARE(*h.Store->AcceptedBefore(ArticleHash(article), {A, B}, &error), QStringList{A});
+    QCOMPARE(*h.Store->AcceptedBefore(ArticleHashes(article), {A, B}, &error), QStringList{A});
     // The same article read back from its file (line breaks as CR LF) is the same article.
     article.Body.replace("\n", "\r\n");
-    QCOMPARE(*h.Store->AcceptedBefore(ArticleHash(article), {A, B}, &error), QStringList{A});
+    QCOMPARE(*h.Store->AcceptedBefore(ArticleHashes(article), {A, B}, &error), QStringList{A});
     // An edited article is a new one.
     article.Title += " (2)";
-    QVERIFY(h.Store->AcceptedBefore(ArticleHash(article), {A, B}, &error)->isEmpty());
+    QVERIFY(h.Store->AcceptedBefore(ArticleHashes(article), {A, B}, &error)->isEmpty());
 }
 
 INKRIDER_TEST_MAIN(TRunHistoryTest, QGuiApplication)

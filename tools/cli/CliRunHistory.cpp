@@ -136,7 +136,7 @@ QStringList GuardDuplicates(const TCliInvocation& cli, const TCliHistory& histor
         return directories;
     QString error;
     const std::optional<QStringList> accepted =
-        history.Open.Store->AcceptedBefore(ArticleHash(article), directories, &error);
+        history.Open.Store->AcceptedBefore(ArticleHashes(article), directories, &error);
     if (!accepted) {
         // The guard cannot look: the run goes on as asked, and says so.
         Note(QStringLiteral("cannot check for earlier acceptances: ") + error);

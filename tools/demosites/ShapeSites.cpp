@@ -50,7 +50,8 @@ THttpResponse Page(const QString& title, const QString& body) {
 } // namespace
 
 QStringList TShapeSites::SiteNames() {
-    return {"shapelabels", "shapeplaceholders", "shapeformids", "shapelists", "shaperefuse"};
+    return {"shapelabels", "shapeplaceholders", "shapeformids", "shapelists", "shaperefuse",
+            "shapeeditor"};
 }
 
 QString TShapeSites::SendPath(const QString& site) {
@@ -76,8 +77,9 @@ std::optional<THttpResponse> TShapeSites::Answer(const THttpRequest& request) {
         return std::nullopt;
     const QString site = parts[0];
     const QString page = parts[1];
-    const bool withLogin =
-        site != QLatin1String("shapeplaceholders") && site != QLatin1String("shaperefuse");
+    const bool withLogin = site != QLatin1String("shapeplaceholders") &&
+                           site != QLatin1String("shaperefuse") &&
+                           site != QLatin1String("shapeeditor");
     if (withLogin && page == QLatin1String("signin"))
         return Page(QStringLiteral("Sign in"), LoginPage(site, {}));
     if (withLogin && page == QLatin1String("session")) {
@@ -167,6 +169,23 @@ THttpResponse TShapeSites::SubmissionPage(const QString& site) const {
                     "<option>Yes, I Agree</option></select></label>"
                     "<input type=\"submit\" name=\"go\" value=\"Submit\"></form>")
                     .arg(body));
+    if (site == QLatin1String("shapeeditor"))
+        return Page(
+            QStringLiteral("Write"),
+            QStringLiteral("<h2>Write for us</h2><form id=\"post\"") + action +
+                QStringLiteral(
+                    "><label for=\"title\">Title</label><input id=\"title\" name=\"title\">"
+                    "<label for=\"content%1\">Article</label><textarea id=\"content%1\" "
+                    "name=\"content%1\" style=\"display:none\"></textarea>"
+                    "<div class=\"own-editor\" contenteditable=\"true\" "
+                    "style=\"min-height:8em;border:1px solid #999\"></div>"
+                    "<button name=\"publish\" value=\"1\">Publish</button></form>"
+                    "<script>(function () { var form = document.getElementById('post');"
+                    " var area = form.querySelector('textarea');"
+                    " var editor = form.querySelector('.own-editor');"
+                    " form.addEventListener('submit', function () {"
+                    " area.value = editor.innerHTML; }); })();</script>")
+                    .arg(body));
     return Page(QStringLiteral("Submit"),
                 QStringLiteral("<h2>New article</h2><form") + action +
                     QStringLiteral("><label>Title <input name=\"title\"></label>"
@@ -196,6 +215,12 @@ THttpResponse TShapeSites::Sent(const QString& site, const THttpRequest& request
                                        "our terms.</p>"));
         return Page(QStringLiteral("Submit"),
                     QStringLiteral("<p>Article accepted. Thank you!</p>"));
+    }
+    if (site == QLatin1String("shapeeditor")) {
+        if (request.Field("content").trimmed().isEmpty())
+            return Page(QStringLiteral("Write"),
+                        QStringLiteral("<p class=\"error\">The article is empty.</p>"));
+        return Page(QStringLiteral("Write"), QStringLiteral("<p>Published. Thanks!</p>"));
     }
     // shaperefuse: the form again, asking for the body.
     THttpResponse answer = SubmissionPage(site);

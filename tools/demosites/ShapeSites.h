@@ -9,6 +9,8 @@
 //   shapelists         category, terms and pen-name lists; refuses an article in the wrong
 //                      category
 //   shaperefuse        shows the form again asking for the body, whatever is sent
+//   shapeeditor        no login; the page's own editor (an editable region) over a hidden
+//                      text area, copied into it when the form is sent
 // The login is the demo sites' one; it sets a cookie that the submission page asks for. With a
 // field renamed (SetRenamed), a site's body field has a new name, as after a site upgrade.
 

@@ -61,6 +61,16 @@ QString LookupDirectoryCategory(const QString& folder, const QString& url,
     return {};
 }
 
+QString LookupDirectoryCategory(const TInstallationFolders& folders, const QString& url,
+                                const QString& category) {
+    if (folders.Separate()) {
+        const QString mine = LookupDirectoryCategory(folders.Data, url, category);
+        if (!mine.isEmpty())
+            return mine;
+    }
+    return LookupDirectoryCategory(folders.Installation, url, category);
+}
+
 QString TScriptFault::Describe() const {
     return QStringLiteral("%1 %2: %3: \"%4\"").arg(ScrCode, Column, Problem, Entry);
 }

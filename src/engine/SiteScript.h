@@ -1,6 +1,7 @@
 #pragma once
 // A directory's site script and account, as the engine uses them while it works the directory.
 
+#include "InstallationFolders.h"
 #include "ScriptFlags.h"
 
 #include <QList>
@@ -30,6 +31,10 @@ QString FieldForPlaceholder(const QString& fields, const QString& placeholder);
 // The directory's own label for a category from folder/categories.dat (read afresh each call);
 // empty when the file or the line is missing.
 QString LookupDirectoryCategory(const QString& folder, const QString& url, const QString& category);
+// The same over an installation: the user's own categories.dat (kept with their data, where the
+// lines of directories they added go) first, then the installation's.
+QString LookupDirectoryCategory(const TInstallationFolders& folders, const QString& url,
+                                const QString& category);
 
 struct TScriptFault {
     QString ScrCode; // the script's code, or the file name for categories.dat

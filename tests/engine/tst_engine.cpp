@@ -228,6 +228,21 @@ void TestEngine::lookupDirectoryCategory() {
         path, (url + Separator::Yen + "Arts" + Separator::Yen + "K\u00fcnste\n").toUtf8()));
     QCOMPARE(LookupDirectoryCategory(dir.path(), url, "Arts"), "K\u00fcnste");
     QCOMPARE(LookupDirectoryCategory(dir.path(), url, "Health & Fitness"), "");
+
+    // Over an installation written apart: the user's lines first, then the installation's.
+    QTemporaryDir data;
+    TInstallationFolders folders = TInstallationFolders::Portable(dir.path());
+    folders.Data = data.path() + "/";
+    QCOMPARE(LookupDirectoryCategory(folders, url, "Arts"), "K\u00fcnste");
+    QVERIFY(WriteBytes(
+        data.filePath("categories.dat"),
+        (url + Separator::Yen + "Arts" + Separator::Yen + "Mine\r\n" + line + "\r\n").toUtf8()));
+    QCOMPARE(LookupDirectoryCategory(folders, url, "Arts"), "Mine");
+    QCOMPARE(LookupDirectoryCategory(folders, url, "Health & Fitness"), "Health: Fitness");
+    QCOMPARE(LookupDirectoryCategory(folders, url, "Business"), "");
+    // A portable installation has one file.
+    QCOMPARE(LookupDirectoryCategory(TInstallationFolders::Portable(dir.path()), url, "Arts"),
+             "K\u00fcnste");
 }
 
 void TestEngine::checkFieldsAndFlags_data() {

@@ -50,8 +50,8 @@ THttpResponse Page(const QString& title, const QString& body) {
 } // namespace
 
 QStringList TShapeSites::SiteNames() {
-    return {"shapelabels", "shapeplaceholders", "shapeformids", "shapelists", "shaperefuse",
-            "shapeeditor"};
+    return {"shapelabels", "shapeplaceholders", "shapeformids",
+            "shapelists",  "shaperefuse",       "shapeeditor"};
 }
 
 QString TShapeSites::SendPath(const QString& site) {
@@ -170,22 +170,21 @@ THttpResponse TShapeSites::SubmissionPage(const QString& site) const {
                     "<input type=\"submit\" name=\"go\" value=\"Submit\"></form>")
                     .arg(body));
     if (site == QLatin1String("shapeeditor"))
-        return Page(
-            QStringLiteral("Write"),
-            QStringLiteral("<h2>Write for us</h2><form id=\"post\"") + action +
-                QStringLiteral(
-                    "><label for=\"title\">Title</label><input id=\"title\" name=\"title\">"
-                    "<label for=\"content%1\">Article</label><textarea id=\"content%1\" "
-                    "name=\"content%1\" style=\"display:none\"></textarea>"
-                    "<div class=\"own-editor\" contenteditable=\"true\" "
-                    "style=\"min-height:8em;border:1px solid #999\"></div>"
-                    "<button name=\"publish\" value=\"1\">Publish</button></form>"
-                    "<script>(function () { var form = document.getElementById('post');"
-                    " var area = form.querySelector('textarea');"
-                    " var editor = form.querySelector('.own-editor');"
-                    " form.addEventListener('submit', function () {"
-                    " area.value = editor.innerHTML; }); })();</script>")
-                    .arg(body));
+        return Page(QStringLiteral("Write"),
+                    QStringLiteral("<h2>Write for us</h2><form id=\"post\"") + action +
+                        QStringLiteral(
+                            "><label for=\"title\">Title</label><input id=\"title\" name=\"title\">"
+                            "<label for=\"content%1\">Article</label><textarea id=\"content%1\" "
+                            "name=\"content%1\" style=\"display:none\"></textarea>"
+                            "<div class=\"own-editor\" contenteditable=\"true\" "
+                            "style=\"min-height:8em;border:1px solid #999\"></div>"
+                            "<button name=\"publish\" value=\"1\">Publish</button></form>"
+                            "<script>(function () { var form = document.getElementById('post');"
+                            " var area = form.querySelector('textarea');"
+                            " var editor = form.querySelector('.own-editor');"
+                            " form.addEventListener('submit', function () {"
+                            " area.value = editor.innerHTML; }); })();</script>")
+                            .arg(body));
     return Page(QStringLiteral("Submit"),
                 QStringLiteral("<h2>New article</h2><form") + action +
                     QStringLiteral("><label>Title <input name=\"title\"></label>"

@@ -130,6 +130,9 @@ void TDirectoryWorker::LoadSiteScript(const QString& url) {
         return;
     }
     FSiteScript = std::move(load.Script);
+    // A directory the user added keeps its category lines with the user's data.
+    FSiteScript.DirectoryCategory =
+        LookupDirectoryCategory(deps.Folders, url, article.CategoryName());
     const QString address = DirectoryStartAddress(FSiteScript, &FSubmitStep);
     const std::optional<QUrl> page = DirectoryPageUrl(address);
     if (!page) {

@@ -413,13 +413,15 @@ void TRunTest::penNameListNotAnswered() {
 
 void TRunTest::countersOverARun() {
     TRunHarness h;
+    // Every directory ends by its answer: a loaded machine must not time one out.
+    h.Timings.CancelMs = 60000;
     TSiteSpec refused;
     refused.SubmitAnswer = "Article refused";
     h.AddSite("http://a.test");
     h.AddSite("http://b.test", refused);
     h.AddSite("http://c.test");
     h.Create();
-    QVERIFY(h.RunToEnd({"http://a.test", "http://b.test", "http://c.test"}));
+    QVERIFY(h.RunToEnd({"http://a.test", "http://b.test", "http://c.test"}, 60000));
     QCOMPARE(h.QueueTexts, (QStringList{"3 pending item(s)", "2 pending item(s)",
                                         "1 pending item(s)", "0 pending item(s)", ""}));
     QCOMPARE(h.Ended, (QStringList{"http://a.test=OK", "http://b.test=BAD", "http://c.test=OK"}));
@@ -432,7 +434,7 @@ void TRunTest::countersOverARun() {
     QVERIFY(!h.Engine->SubmitRunning());
     // Consecutive runs write to the same log.
     h.Finished = 0;
-    QVERIFY(h.RunToEnd({"http://a.test"}));
+    QVERIFY(h.RunToEnd({"http://a.test"}, 60000));
     QCOMPARE(h.Log.size(), 16);
 }
 

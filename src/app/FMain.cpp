@@ -112,7 +112,7 @@ void TfrmMain::FormCreate() {
          [this] { return EnableTimer1UnlessWelcome(); }},
         {QStringLiteral("CreateNewsList"), [this] { return CreateNewsList(); }},
         {QStringLiteral("LoadArticle"),
-         [this] { return LoadArticle(FFolders.DataFile(QString::fromLatin1(ArticleFileName))); }},
+         [this] { return LoadArticle(ArticleFileToRead(FFolders)); }},
         {QStringLiteral("OpenDatabase"), [this] { return OpenDatabase(); }},
         {QStringLiteral("FillDirectoryList"), [this] { return FillDirectoryList(); }},
         {QStringLiteral("CreateSubmitQueue"), [this] { return CreateSubmitQueue(); }},

@@ -1,6 +1,7 @@
 #include "ArticleFile.h"
 
 #include "DocumentText.h"
+#include "InstallationFolders.h"
 #include "TaggedText.h"
 #include "TextHelpers.h"
 #include "UserMessages.h"
@@ -45,6 +46,15 @@ int CategoryIndex(const QString& value) {
     return index;
 }
 } // namespace
+
+QString ArticleFileToRead(const TInstallationFolders& folders) {
+    const QString name = QString::fromLatin1(ArticleFileName);
+    const QString own = folders.DataFile(name);
+    if (!folders.Separate() || QFileInfo::exists(own))
+        return own;
+    const QString shipped = folders.InstallationFile(name);
+    return QFileInfo::exists(shipped) ? shipped : own;
+}
 
 TArticleLoad LoadArticle(const QString& path) {
     TArticleLoad result;

@@ -7,8 +7,13 @@
 #include <QString>
 
 class TUserMessages;
+struct TInstallationFolders;
 
 inline constexpr const char* ArticleFileName = "article.dat";
+
+// The article file to read: the user's own once it exists; before that, the article.dat that
+// an installation the user cannot write ships with, if any. Saving always goes to the user's.
+QString ArticleFileToRead(const TInstallationFolders& folders);
 
 struct TArticleLoad {
     bool Ok = false;      // false only when an existing file could not be read

@@ -866,7 +866,8 @@ void TestApp::installationApartFromTheUsersData() {
         const TMainComponents& c = window.Components();
         QVERIFY(ShownBoxes().isEmpty());
         QCOMPARE(c.lbxDirectories->count(), 1);
-        QCOMPARE(c.edtTitle->text(), QString()); // the user's article, not the installation's
+        // The user has no article yet: the installation's own is the article.
+        QCOMPARE(c.edtTitle->text(), QStringLiteral("the installation's own"));
         c.edtTitle->setText(QStringLiteral("mine"));
         bool found = false;
         QVERIFY(window.Store()->UpdateAccount(QStringLiteral("http://a.example"),
@@ -876,6 +877,7 @@ void TestApp::installationApartFromTheUsersData() {
     QVERIFY(ReadFile(folders.DataFile(QStringLiteral("article.dat"))).contains("mine"));
     QVERIFY(QFileInfo::exists(folders.DataFile(QStringLiteral("DB/directory.db"))));
     QCOMPARE(tree(), shipped);
+    // Once the user has one, the user's wins.
     TfrmMain again(folders);
     QCOMPARE(again.Components().edtTitle->text(), QStringLiteral("mine"));
     QCOMPARE(again.Store()->DirectoryRow(QStringLiteral("http://a.example")).Row.accemail,

@@ -1,5 +1,6 @@
 // The article file: format, loading rules, encodings, atomic replacement and failed saves.
 #include "ArticleFile.h"
+#include "InstallationFolders.h"
 #include "RecordedMessages.h"
 #include "TestEnvironment.h"
 #include "UserMessages.h"
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void encodingFollowsContent();
     void replacesFileAsWhole();
     void failedSaveReportedOncePerStreak();
+    void articleFileToRead_data();
+    void articleFileToRead();
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
@@ -411,6 +414,41 @@ void TestArticle::failedSaveReportedOncePerStreak() {
     QVERIFY(QDir().mkpath(FPath));
     QVERIFY(!saver.Save(f));
     QCOMPARE(messages.Warnings.size(), 2);
+}
+
+void TestArticle::articleFileToRead_data() {
+    QTest::addColumn<bool>("separate"); // the user's files apart from the installation's
+    QTest::addColumn<bool>("own");      // the user has an article.dat
+    QTest::addColumn<bool>("shipped");  // the installation has one
+    QTest::addColumn<QString>("read");  // "own", "shipped"
+    QTest::newRow("apart, the user's and the installation's") << true << true << true << "own";
+    QTest::newRow("apart, only the installation's") << true << false << true << "shipped";
+    QTest::newRow("apart, none: the user's to come") << true << false << false << "own";
+    QTest::newRow("portable: its own folder") << false << false << true << "own";
+}
+
+void TestArticle::articleFileToRead() {
+    QFETCH(bool, separate);
+    QFETCH(bool, own);
+    QFETCH(bool, shipped);
+    QFETCH(QString, read);
+    QTemporaryDir root;
+    TInstallationFolders folders = TInstallationFolders::Portable(root.filePath("share"));
+    if (separate)
+        folders.Data = root.filePath("data/");
+    QVERIFY(QDir().mkpath(folders.Installation) && QDir().mkpath(folders.Data));
+    TArticleFields article;
+    article.Title = "shipped";
+    if (shipped)
+        QCOMPARE(SaveArticle(folders.InstallationFile(ArticleFileName), article), QString());
+    article.Title = "own";
+    if (own)
+        QCOMPARE(SaveArticle(folders.DataFile(ArticleFileName), article), QString());
+    const QString path = ArticleFileToRead(folders);
+    QCOMPARE(path, read == "own" ? folders.DataFile(ArticleFileName)
+                                 : folders.InstallationFile(ArticleFileName));
+    if (separate && (own || shipped))
+        QCOMPARE(LoadArticle(path).Fields.Title, read);
 }
 
 INKRIDER_TEST_MAIN(TestArticle, QCoreApplication)

@@ -128,7 +128,7 @@ int Learn(const TCliInvocation& cli) {
     const std::unique_ptr<TDirectoryStore> store = TDirectoryStore::Open(folders, &error);
     if (!store)
         return Fail(CliUsage, error);
-    const QString articlePath = folders.DataFile(QString::fromLatin1(ArticleFileName));
+    const QString articlePath = ArticleFileToRead(folders);
     TArticleLoad article = LoadArticle(articlePath);
     if (send && article.Missing)
         return Fail(CliUsage, QStringLiteral("no article to send: %1 is missing").arg(articlePath));

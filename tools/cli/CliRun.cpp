@@ -126,7 +126,7 @@ int RunDirectories(const TCliInvocation& cli, const TRunOptions& options, bool i
     if (!wanted)
         return Fail(CliUsage, error);
 
-    const QString articlePath = folders.DataFile(QString::fromLatin1(ArticleFileName));
+    const QString articlePath = ArticleFileToRead(folders);
     const TArticleLoad article = LoadArticle(articlePath);
     if (article.Missing)
         return Fail(CliUsage, QStringLiteral("no article: %1 is missing").arg(articlePath));

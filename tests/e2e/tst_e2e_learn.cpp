@@ -94,15 +94,19 @@ TE2eLearnTest::TCli TE2eLearnTest::Cli(const QTemporaryDir& folder, const QStrin
 }
 
 QList<THttpRequest> TE2eLearnTest::SentTo(const QString& site) {
+    const QString path = TShapeSites::SiteNames().contains(site) ? TShapeSites::SendPath(site)
+                                                                 : "/" + site + "/dosubmit.php";
     QList<THttpRequest> sent;
     for (const THttpRequest& request : FSites.Server().Requests())
-        if (request.Path == TShapeSites::SendPath(site))
+        if (request.Path == path)
             sent << request;
     return sent;
 }
 
 QStringList TE2eLearnTest::LearnArgs(const QString& site, const QString& login) const {
-    QStringList args{"learn", "--directory", Url(site), "--submit", "/write"};
+    const bool shape = TShapeSites::SiteNames().contains(site);
+    QStringList args{"learn", "--directory", Url(site), "--submit",
+                     shape ? "/write" : "/submit.php"};
     if (!login.isEmpty())
         args << "--login" << login;
     return args << "--user" << TDemoSites::Login() << "--password" << TDemoSites::Password();
@@ -130,6 +134,16 @@ void TE2eLearnTest::learnSaveRun_data() {
                                          << "/signin"
                                          << "t"
                                          << "x" << QStringList{};
+    QTest::newRow("a wiki: ids only, its save a button beside a preview")
+        << "wiki"
+        << "/login.php"
+        << "title"
+        << "body" << QStringList{"do[save]=1"};
+    QTest::newRow("login and article forms with ids only, under search forms")
+        << "idforms"
+        << "/login.php"
+        << "title"
+        << "body" << QStringList{};
     QTest::newRow("category, terms and pen-name lists")
         << "shapelists"
         << "/signin"
@@ -193,12 +207,14 @@ void TE2eLearnTest::learnSaveRun() {
     cli = Cli(folder, {"check-scripts", "--live"});
     QVERIFY2(cli.ExitCode == 0, cli.Out + cli.Err);
     QCOMPARE(cli.Out, Url(site).toUtf8() + "\tok\n");
+    if (!TShapeSites::SiteNames().contains(site))
+        return;
     FSites.Shapes().SetRenamed(site, true);
     cli = Cli(folder, {"check-scripts", "--live", "--directory", Url(site)});
     FSites.Shapes().SetRenamed(site, false);
     QCOMPARE(cli.ExitCode, 1);
     QVERIFY2(cli.Out.startsWith(Url(site).toUtf8() + "\tsubmission page: no field \"" +
-                                bodyField.toUtf8() + "\" (%edtartbody%)"),
+                                bodyField.toUtf8() + "\" for the article body"),
              cli.Out);
     QVERIFY(SentTo(site).isEmpty());
 }

@@ -200,6 +200,15 @@ void TestLearn::submitSpec_data() {
     const TSurveyButton save{"button", "do[save]", {}, "submit", "Save", 1, true};
     QTest::newRow("a button element")
         << named << QList<TSurveyButton>{save} << QList<TSurveyField>{} << 1 << "BTNdo[save]";
+    const TSurveyButton preview{"button", "do[preview]", {}, "submit", "Preview", 1, true};
+    QTest::newRow("save beside a preview: the save") << named << QList<TSurveyButton>{preview, save}
+                                                     << QList<TSurveyField>{} << 1 << "BTNdo[save]";
+    QTest::newRow("only a preview: the form, never the preview")
+        << named << QList<TSurveyButton>{preview} << QList<TSurveyField>{} << 1 << "articleform";
+    const TSurveyButton plain{"input", "b1", {}, "submit", "", 1, true};
+    QTest::newRow("a button that says nothing, after one that says send")
+        << named << QList<TSurveyButton>{plain, send} << QList<TSurveyField>{sendField} << 1
+        << "BTNsend";
     // An input of the same name earlier on the page would take the click.
     TSurveyField searchSend = Field("input", "submit", "send", "");
     searchSend.Form = 0;

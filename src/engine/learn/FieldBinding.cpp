@@ -349,10 +349,37 @@ QString SubmitSpecFor(const TPageSurvey& page, int form, QString* reason) {
         }
         return nullptr;
     };
+    // The button that sends what a person means to send: a save or a send, never a preview, a
+    // draft, a search or a cancel beside it.
+    static const QRegularExpression sends(
+        QStringLiteral("save|submit|publish|send|post|add|create|go|ok|done|continue|log ?in|"
+                       "sign ?in|enter"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression other(
+        QStringLiteral("preview|draft|cancel|back|reset|search|delete|remove|spell"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<const TSurveyButton*> candidates;
     for (const TSurveyButton& button : page.Buttons) {
         if (button.Form != form || !button.Visible ||
             (button.Type != QLatin1String("submit") && button.Type != QLatin1String("image")))
             continue;
+        const QString words =
+            button.Text + QLatin1Char(' ') + button.Name + QLatin1Char(' ') + button.Id;
+        if (!words.contains(other))
+            candidates.append(&button);
+    }
+    // Of the sending buttons, the first on the page.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const TSurveyButton* a, const TSurveyButton* b) {
+                         const auto rank = [&](const TSurveyButton* x) {
+                             return (x->Text + x->Name + x->Id).contains(sends) ? 0 : 1;
+                         };
+                         if (rank(a) != rank(b))
+                             return rank(a) < rank(b);
+                         return a < b;
+                     });
+    for (const TSurveyButton* candidate : candidates) {
+        const TSurveyButton& button = *candidate;
         for (const QString& key : {button.Name, button.Id}) {
             if (key.isEmpty() || key.contains(QLatin1String("BTN")) ||
                 key.contains(Separator::Section) || key.contains(Separator::NotSign))

@@ -1,5 +1,6 @@
 #include "LiveCheck.h"
 
+#include "FillVerdict.h"
 #include "FormFiller.h"
 #include "SequenceText.h"
 #include "TextHelpers.h"
@@ -18,13 +19,6 @@ TArticleFields AnyArticle() {
     article.Title = article.Keywords = article.Author = article.URL = any;
     article.Summary = article.Body = article.ResourceBox = article.Email = any;
     return article;
-}
-
-bool ListNamed(const TPageSnapshot& page, const QString& name) {
-    for (const TPageElement& list : page.Selects)
-        if (SameTextAscii(list.Name, name))
-            return true;
-    return false;
 }
 
 // Opens accurl + path and reads it; an error text when it cannot.
@@ -50,51 +44,26 @@ QStringList MarkersNotShown(TPage& page, const QString& what, const QStringList&
     return missing;
 }
 
-// Bound fields and the send control of the page shown.
+// Bound fields and the send control of the page shown, matched as the filler matches them.
 QStringList FormNotMatched(TPage& page, const QString& what, const QString& fields,
                            const QString& spec, bool login) {
     const std::optional<TPageSnapshot> snapshot = page.Snapshot();
     if (!snapshot)
         return {Tr("%1: the page cannot be read").arg(what)};
+    const QString any = QStringLiteral("x");
+    const TFormFill fill = login ? LoginFormFill(*snapshot, fields, any, any)
+                                 : SubmissionFormFill(*snapshot, any, fields, AnyArticle(), any);
     QStringList missing;
-    for (const QString& entry : UnmatchedEntries(*snapshot, fields, login))
-        missing << Tr("%1: no field %2").arg(what, entry);
+    for (const TUnmatchedField& field : fill.Unmatched)
+        missing << Tr("%1: no field \"%2\" for %3")
+                       .arg(what, field.Name,
+                            FieldPurposeText(field.Placeholder,
+                                             login ? TFillPage::Login : TFillPage::Submission));
     if (!spec.isEmpty() && SubmitFormActions(*snapshot, spec).isEmpty())
         missing << Tr("%1: no form or button for \"%2\"").arg(what, spec);
     return missing;
 }
 } // namespace
-
-QStringList UnmatchedEntries(const TPageSnapshot& page, const QString& fields, bool login) {
-    QStringList unmatched;
-    const TArticleFields article = AnyArticle();
-    for (const QString& entry : SplitToList(Separator::Section, fields)) {
-        const QStringList pieces = SplitToList(Separator::Equals, entry);
-        if (pieces.size() < 2)
-            continue;
-        const QString& name = pieces.at(0);
-        const QString& placeholder = pieces.at(1);
-        bool found = false;
-        if (login) {
-            if (placeholder != QLatin1String("%edtemail%") &&
-                placeholder != QLatin1String("%edtpassword%"))
-                continue;
-            found =
-                !LoginFormActions(page, entry, QStringLiteral("x"), QStringLiteral("x")).isEmpty();
-        } else if (placeholder == QLatin1String("%cbxpenname%") ||
-                   placeholder == QLatin1String("%cbxcategory%") ||
-                   placeholder == QLatin1String("%cbxterms1%")) {
-            found = ListNamed(page, name);
-        } else {
-            found = !SubmissionFormActions(page, QStringLiteral("x"), entry, article,
-                                           QStringLiteral("x"))
-                         .isEmpty();
-        }
-        if (!found)
-            unmatched << QStringLiteral("\"%1\" (%2)").arg(name, placeholder);
-    }
-    return unmatched;
-}
 
 TLiveCheck CheckDirectoryLive(TPage& page, const TSiteScript& s, const TPageWaits& waits) {
     TLiveCheck check;

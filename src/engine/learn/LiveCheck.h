@@ -15,7 +15,3 @@ struct TLiveCheck {
 };
 
 TLiveCheck CheckDirectoryLive(TPage& page, const TSiteScript& script, const TPageWaits& waits);
-
-// The fields entries of a page that find no element on it (as the filler matches them), each as
-// "name" (placeholder); lists count when a list of that name is there, whatever its options.
-QStringList UnmatchedEntries(const TPageSnapshot& page, const QString& fields, bool login);

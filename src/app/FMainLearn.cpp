@@ -6,6 +6,8 @@
 #include "DirectoryStore.h"
 #include "FLearn.h"
 #include "Glyphs.h"
+#include "HistoryRecorder.h"
+#include "HistoryStore.h"
 #include "LiveCheck.h"
 #include "MessageBox.h"
 #include "SiteScript.h"
@@ -36,6 +38,12 @@ void TfrmMain::OpenLearnWindow(const QString& url) {
     auto* window = new TfrmLearn(
         FStore.get(), FFolders, [this] { return ArticleFromControls(); }, FMessageBox.get(), this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Its one send is kept in the history as a run of that directory.
+    window->SetRecorderFactory([this]() -> std::unique_ptr<TRunRecorder> {
+        return std::make_unique<THistoryRecorder>(
+            FHistory.get(), FHistory ? QString() : tr("The run history is not open."),
+            RunSourceWindow);
+    });
     window->setWindowFlag(Qt::Window);
     connect(window, &TfrmLearn::DirectorySaved, this, [this](const QString& saved) {
         if (FC.lbxDirectories->findItems(saved, Qt::MatchExactly).isEmpty())

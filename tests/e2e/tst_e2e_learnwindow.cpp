@@ -8,6 +8,7 @@
 #include "DirectoryStore.h"
 #include "FLearn.h"
 #include "PasswordVault.h"
+#include "RunRecorder.h"
 #include "TestEnvironment.h"
 #include "UserMessages.h"
 
@@ -35,6 +36,64 @@ public:
         Shown << text;
         return Answer;
     }
+};
+
+// What the window's send leaves in the history, as "event url".
+class TListedRecorder : public TRunRecorder {
+public:
+    QStringList Events;
+    QString RunStarted(const QStringList& urls, const TArticleFields&) override {
+        return Note("run " + urls.join(','));
+    }
+    QString DirectoryStarted(const QString& url) override { return Note("started " + url); }
+    QString StepReached(const QString&, int step) override {
+        return Note("step " + QString::number(step));
+    }
+    QString ArticleSending(const QString&) override { return Note("sending"); }
+    QString LineWritten(const QString&, const QString& kind, const QString&) override {
+        return Note("line " + kind);
+    }
+    QString CaptureEvidence(const QString&, TPage&) override { return Note("evidence"); }
+    QString PersonAnswered(const QString&, const QString&) override { return {}; }
+    QString DirectoryEnded(const QString&, const QString& outcome) override {
+        return Note("ended " + outcome);
+    }
+    QString RunEnded(bool stopped) override { return Note(stopped ? "stopped" : "run ended"); }
+
+private:
+    QString Note(const QString& event) {
+        Events << event;
+        return {};
+    }
+};
+
+class TForwarding : public TRunRecorder {
+public:
+    explicit TForwarding(TRunRecorder& to) : FTo(to) {}
+    QString RunStarted(const QStringList& urls, const TArticleFields& a) override {
+        return FTo.RunStarted(urls, a);
+    }
+    QString DirectoryStarted(const QString& url) override { return FTo.DirectoryStarted(url); }
+    QString StepReached(const QString& url, int step) override {
+        return FTo.StepReached(url, step);
+    }
+    QString ArticleSending(const QString& url) override { return FTo.ArticleSending(url); }
+    QString LineWritten(const QString& url, const QString& kind, const QString& line) override {
+        return FTo.LineWritten(url, kind, line);
+    }
+    QString CaptureEvidence(const QString& url, TPage& page) override {
+        return FTo.CaptureEvidence(url, page);
+    }
+    QString PersonAnswered(const QString& url, const QString& choice) override {
+        return FTo.PersonAnswered(url, choice);
+    }
+    QString DirectoryEnded(const QString& url, const QString& outcome) override {
+        return FTo.DirectoryEnded(url, outcome);
+    }
+    QString RunEnded(bool stopped) override { return FTo.RunEnded(stopped); }
+
+private:
+    TRunRecorder& FTo;
 };
 
 // The row of the bindings table whose field reads so.
@@ -94,6 +153,11 @@ void TE2eLearnWindowTest::learnInTheWindow() {
     auto window = std::make_unique<TfrmLearn>(
         store.get(), TInstallationFolders::Portable(FFolder.path()), [&article] { return article; },
         &messages);
+    TListedRecorder recorder;
+    window->SetRecorderFactory([&recorder] {
+        // The window owns what it is given; this one passes the events on to the test's.
+        return std::unique_ptr<TRunRecorder>(new TForwarding(recorder));
+    });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->edtAddress->setText(url);
@@ -131,6 +195,9 @@ void TE2eLearnWindowTest::learnInTheWindow() {
     QCOMPARE(sent.first().Field("title"), QByteArray("Window title"));
     QCOMPARE(sent.first().Field("text"), QByteArray("Window body."));
     QCOMPARE(sent.first().Field("pen"), QByteArray("Site Staff")); // the list as the page had it
+    // Kept in the history as a run of that directory.
+    QCOMPARE(recorder.Events, (QStringList{"run " + url, "started " + url, "step 3", "sending",
+                                           "line OK", "evidence", "ended OK", "run ended"}));
 
     QSignalSpy saved(window.get(), &TfrmLearn::DirectorySaved);
     window->btnSave->click();

@@ -11,6 +11,7 @@
 #include "CliRunHistory.h"
 #include "DirectoryStore.h"
 #include "DocumentText.h"
+#include "LearnRecord.h"
 #include "LearnSession.h"
 #include "SequenceText.h"
 #include "TextHelpers.h"
@@ -77,43 +78,6 @@ QString SaveCategoryLines(const QString& path, const QString& url, const QString
                                    kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
 }
 
-// The send is kept in the history as a run of this one directory.
-class TLearnHistory {
-public:
-    TLearnHistory(const TInstallationFolders& folders, const QString& url,
-                  const TArticleFields& article)
-        : FHistory(OpenCliHistory(folders)), FUrl(url) {
-        if (!FHistory.Recorder) {
-            Note(FHistory.Open.Error);
-            return;
-        }
-        Note(FHistory.Recorder->RunStarted({url}, article));
-        Note(FHistory.Recorder->DirectoryStarted(url));
-        Note(FHistory.Recorder->StepReached(url, 3));
-    }
-    void Sending() {
-        if (FHistory.Recorder)
-            Note(FHistory.Recorder->ArticleSending(FUrl));
-    }
-    void Ended(TPage& page, bool accepted, const QString& line) {
-        if (!FHistory.Recorder)
-            return;
-        const QString kind = accepted ? QStringLiteral("OK") : QStringLiteral("BAD");
-        Note(FHistory.Recorder->LineWritten(FUrl, kind, line));
-        Note(FHistory.Recorder->CaptureEvidence(FUrl, page));
-        Note(FHistory.Recorder->DirectoryEnded(FUrl, kind));
-        Note(FHistory.Recorder->RunEnded(false));
-    }
-
-private:
-    void Note(const QString& error) {
-        if (!error.isEmpty())
-            QTextStream(stderr) << "inkrider-cli learn: history: " << error << Qt::endl;
-    }
-    TCliHistory FHistory;
-    QString FUrl;
-};
-
 int Learn(const TCliInvocation& cli) {
     const QString url = cli.Value(QStringLiteral("directory"));
     const QString loginPath = cli.Value(QStringLiteral("login"));
@@ -156,14 +120,23 @@ int Learn(const TCliInvocation& cli) {
     request.Categories = ArticleCategories();
     TLearnSession session(page, request);
 
-    std::unique_ptr<TLearnHistory> history;
+    // The send is kept in the history as a run of this one directory.
+    TCliHistory history;
+    std::unique_ptr<TLearnRecord> record;
     const TLearnStep step = session.LearnAll(send, [&] {
-        history = std::make_unique<TLearnHistory>(folders, url, article.Fields);
-        history->Sending();
+        history = OpenCliHistory(folders);
+        if (!history.Recorder)
+            QTextStream(stderr) << "inkrider-cli learn: history: " << history.Open.Error
+                                << Qt::endl;
+        record = std::make_unique<TLearnRecord>(history.Recorder.get(), url, article.Fields);
+        record->Sending();
     });
-    if (history)
-        history->Ended(page, step.Ok,
-                       step.Ok ? QStringLiteral("Article submitted for review") : step.Error);
+    if (record) {
+        record->Ended(page, step.Ok,
+                      step.Ok ? QStringLiteral("Article submitted for review") : step.Error);
+        for (const QString& problem : record->Errors())
+            QTextStream(stderr) << "inkrider-cli learn: history: " << problem << Qt::endl;
+    }
     const TLearnedScript script = session.Script();
     QTextStream out(stdout);
     PrintScript(out, url, script);

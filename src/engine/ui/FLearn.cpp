@@ -2,6 +2,7 @@
 
 #include "DirectoryStore.h"
 #include "DocumentText.h"
+#include "LearnRecord.h"
 #include "LearnSession.h"
 #include "MarkerChoice.h"
 #include "PasswordVault.h"
@@ -280,7 +281,11 @@ void TfrmLearn::btnSendLearnClick() {
         return;
     SetBusy(true);
     ShowStatus(tr("Sending the article..."));
-    const TLearnStep step = FSession->SendArticle();
+    const std::unique_ptr<TRunRecorder> recorder = FRecorderFactory ? FRecorderFactory() : nullptr;
+    TLearnRecord record(recorder.get(), edtAddress->text(),
+                        FArticle ? FArticle() : TArticleFields{});
+    const TLearnStep step = FSession->SendArticle([&record] { record.Sending(); });
+    record.Ended(*FPage, step.Ok, step.Ok ? tr("Article submitted for review") : step.Error);
     SetBusy(false);
     ShowScript();
     ShowMarkers();

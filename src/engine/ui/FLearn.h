@@ -22,6 +22,7 @@ class QTableWidget;
 class QWebEngineView;
 class TDirectoryStore;
 class TLearnSession;
+class TRunRecorder;
 class TUserMessages;
 class TWebPage;
 
@@ -35,6 +36,10 @@ public:
               QWidget* parent = nullptr);
     ~TfrmLearn() override;
 
+    // Where "Send and Learn" keeps its send, as a run of one directory (none: not kept).
+    void SetRecorderFactory(std::function<std::unique_ptr<TRunRecorder>()> factory) {
+        FRecorderFactory = std::move(factory);
+    }
     // "Edit Script": opens on a listed directory's current script (false when it has none).
     bool EditDirectory(const QString& url);
     // Whether a page step is under way (the buttons wait for it).
@@ -78,6 +83,7 @@ private:
     TInstallationFolders FFolders;
     std::function<TArticleFields()> FArticle;
     TUserMessages* FMessages;
+    std::function<std::unique_ptr<TRunRecorder>()> FRecorderFactory;
     std::unique_ptr<TWebPage> FPage;
     std::unique_ptr<TLearnSession> FSession;
     // "Edit Script" before anything is learned again: the stored script, with the user's changes.

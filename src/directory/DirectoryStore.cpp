@@ -573,3 +573,16 @@ bool TDirectoryStore::SaveDirectory(const TDirectoryRow& row, const QString& cle
         *error = err;
     return ok;
 }
+
+std::optional<QStringList> TDirectoryStore::OtherUsersOfScript(const QString& scrcode,
+                                                               const QString& url,
+                                                               QString* error) const {
+    const std::optional<QList<TAccountRow>> accounts = Accounts(error);
+    if (!accounts)
+        return std::nullopt;
+    QStringList others;
+    for (const TAccountRow& account : *accounts)
+        if (account.scrcode == scrcode && account.accurl != url)
+            others << account.accurl;
+    return others;
+}

@@ -66,6 +66,10 @@ public:
     // list it keeps), the password protected. In one transaction: nothing is written on an
     // error. row.accpassword is not used.
     bool SaveDirectory(const TDirectoryRow& row, const QString& clearPassword, QString* error);
+    // The addresses of the directories other than url whose script is scrcode (a script that
+    // serves them would change with theirs); nullopt on a database error.
+    std::optional<QStringList> OtherUsersOfScript(const QString& scrcode, const QString& url,
+                                                  QString* error) const;
     // Every scripts row and every account row, for the checker.
     std::optional<QList<TScriptRow>> Scripts(QString* error) const;
     std::optional<QList<TAccountRow>> Accounts(QString* error) const;

@@ -939,6 +939,13 @@ void TestDirectory::saveLearnedDirectory() {
     QCOMPARE(replaced.Row.scrcode, QStringLiteral("c-example"));
     QCOMPARE(UnprotectPassword(replaced.Row.accpassword), QStringLiteral("other"));
     QCOMPARE(store->Accounts(&error)->size(), 5);
+    // The sample's script S1 serves three directories; a learned one serves its own.
+    QCOMPARE(*store->OtherUsersOfScript(QStringLiteral("S1"), QStringLiteral("http://b.example"),
+                                        &error),
+             (QStringList{"http://q.example/?a='1'"}));
+    QCOMPARE(*store->OtherUsersOfScript(QStringLiteral("new-example"),
+                                        QStringLiteral("http://new.example"), &error),
+             QStringList{});
     store.reset();
     const QString written = separate ? folders.Data : installation;
     QVERIFY(!ReadFileBytes(written + QStringLiteral("/DB/directory.db")).contains("s3cret"));

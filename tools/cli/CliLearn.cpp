@@ -156,6 +156,14 @@ int Learn(const TCliInvocation& cli) {
     row.scrlogflags = script.scrlogflags;
     row.scrsubmfields = script.scrsubmfields;
     row.scrsubmflags = script.scrsubmflags;
+    // A script shared with other directories is theirs too: never changed from here.
+    const std::optional<QStringList> others = store->OtherUsersOfScript(row.scrcode, url, &error);
+    if (!others)
+        return Fail(CliUsage, error);
+    if (!others->isEmpty())
+        return Fail(CliUsage, QStringLiteral("the script code \"%1\" serves %2 as well: choose "
+                                             "another with --code")
+                                  .arg(row.scrcode, others->join(QStringLiteral(", "))));
     const bool listed = store->DirectoryRow(url).Found;
     if (!store->SaveDirectory(row, request.Password.trimmed(), &error))
         return Fail(CliUsage, error);

@@ -320,6 +320,14 @@ void TfrmLearn::btnSaveClick() {
         row.scrcode = (address.host() + address.path()).toLower();
         row.scrcode.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
     }
+    // A script shared with other directories is theirs too: never changed from here.
+    const std::optional<QStringList> others = FStore->OtherUsersOfScript(row.scrcode, url, &error);
+    if (!others || !others->isEmpty()) {
+        ShowStatus(others ? tr("The script code \"%1\" serves %2 as well: choose another.")
+                                .arg(row.scrcode, others->join(QStringLiteral(", ")))
+                          : error);
+        return;
+    }
     row.scrlogfields = script.scrlogfields;
     row.scrlogflags = script.scrlogflags;
     row.scrsubmfields = script.scrsubmfields;

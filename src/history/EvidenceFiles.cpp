@@ -65,20 +65,31 @@ QString EvidenceFolderProblem(const QString& folder) {
 
 std::optional<QByteArray> ReadEvidenceFile(const QString& folder, const QString& name,
                                            QString* error) {
-    auto fail = [&](const QString& why) -> std::optional<QByteArray> {
+    if (!IsEvidenceName(name)) {
+        if (error)
+            *error = QStringLiteral("Cannot read the evidence \"%1\": not a name the history "
+                                    "makes")
+                         .arg(Shown(folder + name));
+        return std::nullopt;
+    }
+    if (const QString problem = EvidenceFolderProblem(folder); !problem.isEmpty()) {
         if (error)
             *error = QStringLiteral("Cannot read the evidence \"%1\": %2")
-                         .arg(Shown(folder + name), why);
+                         .arg(Shown(folder + name), problem);
+        return std::nullopt;
+    }
+    return ReadOwnFile(folder + name, EvidenceFileLimit, error);
+}
+
+std::optional<QByteArray> ReadOwnFile(const QString& path, qint64 limit, QString* error) {
+    auto fail = [&](const QString& why) -> std::optional<QByteArray> {
+        if (error)
+            *error = QStringLiteral("Cannot read the evidence \"%1\": %2").arg(Shown(path), why);
         return std::nullopt;
     };
-    if (!IsEvidenceName(name))
-        return fail(QStringLiteral("not a name the history makes"));
-    if (const QString problem = EvidenceFolderProblem(folder); !problem.isEmpty())
-        return fail(problem);
     // No link followed, and a FIFO opened without waiting for a writer; fstat then says what
     // was opened.
-    const int fd =
-        ::open(Native(folder + name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(SystemError());
     struct stat status {};
@@ -88,8 +99,8 @@ std::optional<QByteArray> ReadEvidenceFile(const QString& folder, const QString&
         why = SystemError();
     } else if (!S_ISREG(status.st_mode)) {
         why = QStringLiteral("not a regular file");
-    } else if (status.st_size > EvidenceFileLimit) {
-        why = QStringLiteral("larger than any evidence the history keeps");
+    } else if (status.st_size > limit) {
+        why = QStringLiteral("larger than any the history keeps");
     } else {
         data.resize(qsizetype(status.st_size));
         qsizetype done = 0;
@@ -113,6 +124,10 @@ std::optional<QByteArray> ReadEvidenceFile(const QString& folder, const QString&
 QString WriteEvidenceFile(const QString& folder, const QString& name, const QByteArray& data) {
     if (const QString problem = EvidenceFolderProblem(folder); !problem.isEmpty())
         return problem;
+    return WriteOwnFile(folder, name, data);
+}
+
+QString WriteOwnFile(const QString& folder, const QString& name, const QByteArray& data) {
     const QString part = folder + name + PartEnding;
     const QString target = folder + name;
     // A leftover part of a killed program is ours to replace.

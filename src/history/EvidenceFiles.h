@@ -29,6 +29,12 @@ std::optional<QByteArray> ReadEvidenceFile(const QString& folder, const QString&
 // its place is replaced, never written through). An error text, empty when written.
 QString WriteEvidenceFile(const QString& folder, const QString& name, const QByteArray& data);
 
+// The two above without the evidence's names and folder: a file of the history's own beside
+// its database, read only as a regular file of at most limit bytes, written without following
+// a link at its name.
+std::optional<QByteArray> ReadOwnFile(const QString& path, qint64 limit, QString* error);
+QString WriteOwnFile(const QString& folder, const QString& name, const QByteArray& data);
+
 // Removes folder's file name when it is a regular file of the history's naming.
 void RemoveEvidenceFile(const QString& folder, const QString& name);
 

@@ -111,6 +111,7 @@ QJsonObject RunJson(const THistoryRun& run, const QList<QList<THistoryLine>>* li
         {QStringLiteral("started"), JsonTime(run.Started)},
         {QStringLiteral("ended"), JsonTime(run.Ended)},
         {QStringLiteral("end"), RunEndText(run.End)},
+        {QStringLiteral("incomplete"), run.Incomplete},
         {QStringLiteral("title"), run.Title},
         {QStringLiteral("articleHash"), run.Hash},
         {QStringLiteral("source"), run.Source},
@@ -181,7 +182,9 @@ QByteArray ReportHtml(const TRunReport& report) {
     const QList<QPair<QString, QString>> summary{
         {QStringLiteral("Started"), LocalTime(run.Started)},
         {QStringLiteral("Ended"), LocalTime(run.Ended)},
-        {QStringLiteral("How it ended"), RunEndText(run.End)},
+        {QStringLiteral("How it ended"),
+         RunEndText(run.End) +
+             (run.Incomplete ? QStringLiteral(" (record incomplete)") : QString())},
         {QStringLiteral("Started from"), run.Source},
         {QStringLiteral("Accepted"),
          QStringLiteral("%1 of %2").arg(run.AcceptedCount()).arg(run.Directories.size())},

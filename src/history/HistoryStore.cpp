@@ -122,6 +122,18 @@ struct THistoryStore::TImpl {
         return RunIsLive(LockPath(run)) ? TRunEnd::Running : TRunEnd::Interrupted;
     }
     QString LockPath(qint64 run) const { return Folder + QStringLiteral("run-%1.lock").arg(run); }
+    QString MarkName(qint64 run) const { return QStringLiteral("run-%1.incomplete").arg(run); }
+    // An interrupted run's incomplete mark: the directories its recorder saw start.
+    std::optional<QStringList> IncompleteMark(qint64 run) const {
+        if (!QFileInfo::exists(Folder + MarkName(run)) &&
+            !QFileInfo(Folder + MarkName(run)).isSymLink())
+            return std::nullopt;
+        // A mark that cannot be read still marks the run.
+        const std::optional<QByteArray> text =
+            ReadOwnFile(Folder + MarkName(run), 16 * 1024 * 1024, nullptr);
+        return QString::fromUtf8(text.value_or(QByteArray()))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
     bool ReadRuns(const QString& where, const QVariantList& values, QList<THistoryRun>* runs,
                   QString* error) const;
     std::optional<qint64> EvidenceBytes(QString* error) const;
@@ -211,38 +223,52 @@ bool THistoryStore::Together(const std::function<bool(QString* error)>& writes, 
 }
 
 std::optional<TRunIds> THistoryStore::BeginRun(const TNewRun& run, QString* error) {
-    TRunIds ids;
+    std::optional<TRunIds> ids;
     // The run and all its directories, or nothing: resuming relies on knowing every directory.
-    const bool ok = Together(
-        [&](QString* failure) {
-            QSqlQuery query(FImpl->Database());
-            if (!FImpl->Exec(
-                    query,
-                    QStringLiteral("INSERT INTO runs (runstarted, runtitle, runhash, "
-                                   "runsource, runorigin, runoriginkind) "
-                                   "VALUES (?, COALESCE(?, ''), COALESCE(?, ''), COALESCE(?, ''), "
-                                   "?, COALESCE(?, ''))"),
-                    {Time(run.Started), run.Title, run.Hash, run.Source,
-                     run.Origin > 0 ? QVariant(run.Origin)
-                                    : QVariant(QMetaType(QMetaType::LongLong)),
-                     run.OriginKind},
-                    failure))
-                return false;
-            ids.Run = query.lastInsertId().toLongLong();
-            for (qsizetype i = 0; i < run.Urls.size(); ++i) {
-                if (!FImpl->Exec(query,
-                                 QStringLiteral("INSERT INTO directories (runid, dirposition, "
-                                                "dirurl) VALUES (?, ?, COALESCE(?, ''))"),
-                                 {ids.Run, int(i + 1), run.Urls.at(i)}, failure))
-                    return false;
-                ids.Directories << query.lastInsertId().toLongLong();
-            }
-            return true;
-        },
-        error);
-    if (!ok)
+    if (!Together([&](QString* failure) { return (ids = AddRun(run, failure)).has_value(); },
+                  error))
         return std::nullopt;
     return ids;
+}
+
+std::optional<TRunIds> THistoryStore::AddRun(const TNewRun& run, QString* error) {
+    TRunIds ids;
+    QSqlQuery query(FImpl->Database());
+    if (!FImpl->Exec(
+            query,
+            QStringLiteral("INSERT INTO runs (runstarted, runtitle, runhash, "
+                           "runsource, runorigin, runoriginkind) "
+                           "VALUES (?, COALESCE(?, ''), COALESCE(?, ''), COALESCE(?, ''), "
+                           "?, COALESCE(?, ''))"),
+            {Time(run.Started), run.Title, run.Hash, run.Source,
+             run.Origin > 0 ? QVariant(run.Origin) : QVariant(QMetaType(QMetaType::LongLong)),
+             run.OriginKind},
+            error))
+        return std::nullopt;
+    ids.Run = query.lastInsertId().toLongLong();
+    for (qsizetype i = 0; i < run.Urls.size(); ++i) {
+        if (!FImpl->Exec(query,
+                         QStringLiteral("INSERT INTO directories (runid, dirposition, "
+                                        "dirurl) VALUES (?, ?, COALESCE(?, ''))"),
+                         {ids.Run, int(i + 1), run.Urls.at(i)}, error))
+            return std::nullopt;
+        ids.Directories << query.lastInsertId().toLongLong();
+    }
+    return ids;
+}
+
+void THistoryStore::SetWriteWait(int ms) {
+    QSqlQuery query(FImpl->Database());
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max(0, ms)));
+}
+
+QString THistoryStore::MarkIncomplete(qint64 run, const QStringList& started) {
+    return WriteOwnFile(FImpl->Folder, FImpl->MarkName(run),
+                        (started.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+void THistoryStore::UnmarkIncomplete(qint64 run) {
+    QFile::remove(FImpl->Folder + FImpl->MarkName(run));
 }
 
 bool THistoryStore::StartDirectory(qint64 directory, const QDateTime& when, QString* error) {
@@ -452,6 +478,17 @@ bool THistoryStore::TImpl::ReadRuns(const QString& where, const QVariantList& va
         const auto at = index.constFind(directory.RunId);
         if (at != index.cend())
             (*runs)[*at].Directories.append(directory);
+    }
+    // A run whose program ended with writes still waiting: its rows may say less than it did.
+    for (THistoryRun& run : *runs) {
+        if (run.End != TRunEnd::Interrupted)
+            continue;
+        const std::optional<QStringList> started = IncompleteMark(run.Id);
+        if (!started)
+            continue;
+        run.Incomplete = true;
+        for (THistoryDirectory& directory : run.Directories)
+            directory.StartUnrecorded = !directory.Reached() && started->contains(directory.Url);
     }
     return true;
 }

@@ -63,6 +63,15 @@ public:
     // Runs writes as one transaction: all of them are kept, or none when one fails.
     bool Together(const std::function<bool(QString* error)>& writes, QString* error);
     std::optional<TRunIds> BeginRun(const TNewRun& run, QString* error);
+    // BeginRun's writes without a transaction of their own, for inside Together.
+    std::optional<TRunIds> AddRun(const TNewRun& run, QString* error);
+    // How long a write waits for another program writing the same history (1000 ms at first).
+    void SetWriteWait(int ms);
+    // The mark of a run whose writes wait (run-N.incomplete beside the database), naming the
+    // directories that started; an error text, empty when written. A run that reads as
+    // interrupted with its mark there reads as incomplete (THistoryRun::Incomplete).
+    QString MarkIncomplete(qint64 run, const QStringList& started);
+    void UnmarkIncomplete(qint64 run);
     bool StartDirectory(qint64 directory, const QDateTime& when, QString* error);
     bool SetStep(qint64 directory, int step, QString* error);
     bool MarkSending(qint64 directory, QString* error);

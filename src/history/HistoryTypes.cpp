@@ -24,6 +24,8 @@ int THistoryRun::AcceptedCount() const {
 TDirectoryState StateOf(const THistoryDirectory& directory, TRunEnd runEnd) {
     if (!directory.Outcome.isEmpty())
         return TDirectoryState::Ended;
+    if (directory.StartUnrecorded)
+        return TDirectoryState::MaybeSent;
     if (!directory.Reached())
         return TDirectoryState::NotReached;
     if (runEnd == TRunEnd::Running)

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,8 @@ private slots:
     void htmlReport();
     void recorder();
     void recorderWithoutHistory();
+    void refusedWritesWait_data();
+    void refusedWritesWait();
 };
 
 void THistoryTest::opens_data() {
@@ -953,6 +956,88 @@ void THistoryTest::recorderWithoutHistory() {
     QCOMPARE(recorder.LineWritten("http://a.test", "OK", "line"), QString());
     QCOMPARE(recorder.DirectoryEnded("http://a.test", "OK"), QString());
     QCOMPARE(recorder.RunEnded(false), QString());
+}
+
+void THistoryTest::refusedWritesWait_data() {
+    // Another program holds the database for writing (as a long transaction does) from a
+    // moment of the run on: until it lets go, or past the recorder's end.
+    QTest::addColumn<QString>("lockedFrom"); // "start": before the run began; "directory"
+    QTest::addColumn<bool>("released");
+    QTest::newRow("locked after the start, for a while") << "directory" << true;
+    QTest::newRow("locked before the start, for a while") << "start" << true;
+    QTest::newRow("locked until the program ends") << "directory" << false;
+}
+
+void THistoryTest::refusedWritesWait() {
+    QFETCH(QString, lockedFrom);
+    QFETCH(bool, released);
+    THistoryFixture h;
+    const QString a = "http://a.test", b = "http://b.test";
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+    other.setDatabaseName(h.Folder.filePath("history.db"));
+    QVERIFY(other.open());
+    QSqlQuery hold(other);
+    auto recorder =
+        std::make_unique<THistoryRecorder>(h.Store.get(), QString(), RunSourceCommandLine);
+    TArticleFields article;
+    article.Title = "Ten tips";
+    if (lockedFrom == "start")
+        QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+    const QString started = recorder->RunStarted({a, b}, article);
+    QCOMPARE(started.isEmpty(), lockedFrom != "start");
+    if (lockedFrom == "directory")
+        QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+    // Each refused call says so (the run shows the first as its one red line) and goes on.
+    QVERIFY(!recorder->DirectoryStarted(a).isEmpty());
+    recorder->StepReached(a, 3);
+    recorder->LineWritten(a, "NORMAL", "Preparing submission");
+    QVERIFY(!recorder->ArticleSending(a).isEmpty());
+    recorder->LineWritten(a, "OK", "Article submitted for review");
+    QVERIFY(!recorder->DirectoryEnded(a, "OK").isEmpty());
+    const QString mark = h.Folder.filePath("run-1.incomplete");
+    if (lockedFrom == "directory")
+        QCOMPARE(ReadFile(mark), QByteArray("http://a.test\n"));
+    if (released) {
+        QVERIFY(hold.exec("COMMIT"));
+        QTest::qWait(1100); // the next try comes a second after the last refusal
+        QCOMPARE(recorder->RunEnded(false), QString());
+    } else {
+        recorder.reset(); // the program ends: its last try is refused too
+        QVERIFY(hold.exec("COMMIT"));
+    }
+    hold.finish();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other program");
+    recorder.reset();
+
+    // Nothing is lost while the database comes back; what never got in marks the run.
+    const THistoryRun run = h.Run(1);
+    const THistoryDirectory& first = run.Directories.at(0);
+    QString error;
+    if (released) {
+        QCOMPARE(run.End, TRunEnd::Completed);
+        QVERIFY(!run.Incomplete);
+        QCOMPARE(first.Outcome, QString("OK"));
+        QCOMPARE(first.Step, 3);
+        QVERIFY(first.Sending);
+        QCOMPARE(h.Store->Lines(first.Id, &error)->size(), 2);
+        QVERIFY(!QFileInfo::exists(mark));
+        QCOMPARE(h.Store->AcceptedBefore(ArticleHashes(article), {a, b}, &error),
+                 std::optional<QStringList>(QStringList{a}));
+        return;
+    }
+    QCOMPARE(run.End, TRunEnd::Interrupted);
+    QVERIFY(run.Incomplete);
+    QVERIFY(!first.Reached());
+    QVERIFY(first.StartUnrecorded);
+    QCOMPARE(DirectoryState(first, run.End), QString("May have been sent"));
+    QCOMPARE(RunJson(run).value("incomplete").toBool(), true);
+    // Retry and resume leave out what started, naming it.
+    for (const TRunPlan& plan : {RetryPlan(run), ResumePlan(run)}) {
+        QCOMPARE(plan.MaybeSent, QStringList{a});
+        QCOMPARE(plan.Urls, QStringList{b});
+    }
 }
 
 INKRIDER_TEST_MAIN(THistoryTest, QGuiApplication)

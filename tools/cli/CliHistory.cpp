@@ -29,7 +29,8 @@ std::optional<THistoryOpen> OpenHistory(const TCliInvocation& cli, int* exitCode
 
 void PrintRun(QTextStream& out, const THistoryRun& run) {
     out << "Run " << run.Id << "  " << LocalTime(run.Started) << " - " << LocalTime(run.Ended)
-        << "  " << RunEndText(run.End) << "  " << run.Source;
+        << "  " << RunEndText(run.End) << (run.Incomplete ? " (record incomplete)" : "") << "  "
+        << run.Source;
     if (run.Origin > 0)
         out << " (" << run.OriginKind << " of run " << run.Origin << ")";
     out << "  \"" << run.Title << "\"  " << run.AcceptedCount() << " of " << run.Directories.size()

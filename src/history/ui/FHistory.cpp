@@ -184,7 +184,9 @@ void TfrmHistory::FormShow() {
         item->setText(colRun, QString::number(run.Id));
         item->setText(colStarted, LocalTime(run.Started));
         item->setText(colEnded, LocalTime(run.Ended));
-        item->setText(colEnd, RunEndCaption(run.End));
+        item->setText(colEnd, run.Incomplete
+                                  ? tr("%1 (record incomplete)").arg(RunEndCaption(run.End))
+                                  : RunEndCaption(run.End));
         item->setText(colSource, RunSourceCaption(run));
         item->setText(colTitle, run.Title);
         item->setText(colAccepted,

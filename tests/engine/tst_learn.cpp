@@ -6,6 +6,8 @@
 #include "ScriptLearner.h"
 #include "TextHelpers.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -105,6 +107,7 @@ private Q_SLOTS:
     void answerReading();
     void categoryLines_data();
     void categoryLines();
+    void savedCategoryLines();
     void wholeScript();
     void incompleteScript();
 };
@@ -370,6 +373,31 @@ void TestLearn::categoryLines() {
     QCOMPARE(CategoryLinesFor("http://127.0.0.1:1/site",
                               {"Arts & Entertainment", "Business", "Health & Fitness"}, options),
              lines);
+}
+
+// The directory's own lines are replaced, the others' kept; the code is made from the address.
+void TestLearn::savedCategoryLines() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("categories.dat");
+    const QString url = "http://127.0.0.1:1/site";
+    QCOMPARE(SaveCategoryLines(path, url, {}), QString());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(SaveCategoryLines(path, url, {Script(url + "^Arts^Old")}), QString());
+    QFile other(path);
+    QVERIFY(other.open(QIODevice::Append));
+    other.write(Script("http://other.example^Arts^Art\r\n").toLatin1());
+    other.close();
+    QCOMPARE(SaveCategoryLines(path, url, {Script(url + "^Arts^New"), Script(url + "^Business^B")}),
+             QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(file.readAll()),
+             Script("http://other.example^Arts^Art\r\n" + url + "^Arts^New\r\n" + url +
+                    "^Business^B\r\n"));
+    QCOMPARE(ScriptCodeFromAddress("http://127.0.0.1:8765/good"),
+             QStringLiteral("127-0-0-1-8765-good"));
+    QCOMPARE(ScriptCodeFromAddress("https://Articles.Example.com"),
+             QStringLiteral("articles-example-com"));
 }
 
 void TestLearn::wholeScript() {

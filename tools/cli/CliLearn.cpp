@@ -27,17 +27,6 @@ int Fail(int code, QString message) {
     return code;
 }
 
-// A script code from the directory's address: its host and path, in letters, digits and '-'.
-QString CodeFromAddress(const QUrl& url) {
-    QString code =
-        (url.host() + (url.port() > 0 ? QStringLiteral("-%1").arg(url.port()) : QString()) +
-         url.path())
-            .toLower();
-    code.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
-    code.remove(QRegularExpression(QStringLiteral("^-+|-+$")));
-    return code;
-}
-
 void PrintScript(QTextStream& out, const QString& url, const TLearnedScript& script) {
     out << "Site script for " << url << ":\n";
     out << "scrlogfields\t" << script.scrlogfields << "\n";
@@ -59,23 +48,6 @@ void PrintScript(QTextStream& out, const QString& url, const TLearnedScript& scr
             out << "  " << missing << "\n";
     }
     out.flush();
-}
-
-// The directory's lines of categories.dat replaced by the learned ones; the file is the user's.
-QString SaveCategoryLines(const QString& path, const QString& url, const QStringList& lines) {
-    const TFileText file = ReadDocumentFile(path);
-    if (!file.Error.isEmpty() && !file.Missing)
-        return file.Error;
-    QStringList kept;
-    for (const QString& line : SplitDocumentLines(file.Text))
-        if (SplitToList(Separator::Yen, line).value(0) != url && !line.isEmpty())
-            kept << line;
-    kept << lines;
-    if (kept.isEmpty() && file.Missing)
-        return {};
-    return WriteFileAtomically(path,
-                               EncodeDocumentText(NormalizeDocumentText(
-                                   kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
 }
 
 int Learn(const TCliInvocation& cli) {
@@ -151,7 +123,7 @@ int Learn(const TCliInvocation& cli) {
     row.accurl = url;
     row.accemail = request.Login.trimmed();
     row.scrcode = cli.IsSet(QStringLiteral("code")) ? cli.Value(QStringLiteral("code"))
-                                                    : CodeFromAddress(QUrl(url));
+                                                    : ScriptCodeFromAddress(url);
     row.scrlogfields = script.scrlogfields;
     row.scrlogflags = script.scrlogflags;
     row.scrsubmfields = script.scrsubmfields;

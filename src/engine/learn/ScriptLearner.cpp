@@ -1,8 +1,10 @@
 #include "ScriptLearner.h"
 
+#include "DocumentText.h"
 #include "TextHelpers.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 QString Entry(const QString& name, const QString& placeholder) {
@@ -291,4 +293,31 @@ TLearnedScript TScriptLearner::Script(bool sent) const {
                                 QStringLiteral("the site's option with the same words")};
     s.CategoryLines = FCategoryLines;
     return s;
+}
+
+QString SaveCategoryLines(const QString& path, const QString& url, const QStringList& lines) {
+    const TFileText file = ReadDocumentFile(path);
+    if (!file.Error.isEmpty() && !file.Missing)
+        return file.Error;
+    QStringList kept;
+    for (const QString& line : SplitDocumentLines(file.Text))
+        if (!line.isEmpty() && SplitToList(Separator::Yen, line).value(0) != url)
+            kept << line;
+    kept << lines;
+    if (kept.isEmpty() && file.Missing)
+        return {};
+    return WriteFileAtomically(path,
+                               EncodeDocumentText(NormalizeDocumentText(
+                                   kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
+}
+
+QString ScriptCodeFromAddress(const QString& url) {
+    const QUrl address(url);
+    QString code = (address.host() +
+                    (address.port() > 0 ? QStringLiteral("-%1").arg(address.port()) : QString()) +
+                    address.path())
+                       .toLower();
+    code.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    code.remove(QRegularExpression(QStringLiteral("^-+|-+$")));
+    return code;
 }

@@ -86,3 +86,10 @@ private:
 // punctuation: one categories.dat line per category that has a match.
 QStringList CategoryLinesFor(const QString& url, const QStringList& categories,
                              const QStringList& options);
+
+// Replaces the directory's lines of the categories.dat at path by lines (the file is made when
+// missing, written whole or not at all); an error text, empty when it went well.
+QString SaveCategoryLines(const QString& path, const QString& url, const QStringList& lines);
+// A script code made from a directory's address: its host, port and path in lower-case letters,
+// digits and '-'.
+QString ScriptCodeFromAddress(const QString& url);

@@ -43,21 +43,6 @@ QList<QPair<QString, QString>> PageMarkers(const QString& flags) {
     return markers;
 }
 
-QString SaveCategoryLines(const QString& path, const QString& url, const QStringList& lines) {
-    const TFileText file = ReadDocumentFile(path);
-    if (!file.Error.isEmpty() && !file.Missing)
-        return file.Error;
-    QStringList kept;
-    for (const QString& line : SplitDocumentLines(file.Text))
-        if (!line.isEmpty() && SplitToList(Separator::Yen, line).value(0) != url)
-            kept << line;
-    kept << lines;
-    if (kept.isEmpty() && file.Missing)
-        return {};
-    return WriteFileAtomically(path,
-                               EncodeDocumentText(NormalizeDocumentText(
-                                   kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
-}
 } // namespace
 
 TfrmLearn::TfrmLearn(TDirectoryStore* store, TInstallationFolders folders,
@@ -315,11 +300,8 @@ void TfrmLearn::btnSaveClick() {
     row.accurl = url;
     row.accemail = edtLogin->text().trimmed();
     row.scrcode = edtCode->text().trimmed();
-    if (row.scrcode.isEmpty()) {
-        const QUrl address(url);
-        row.scrcode = (address.host() + address.path()).toLower();
-        row.scrcode.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
-    }
+    if (row.scrcode.isEmpty())
+        row.scrcode = ScriptCodeFromAddress(url);
     // A script shared with other directories is theirs too: never changed from here.
     const std::optional<QStringList> others = FStore->OtherUsersOfScript(row.scrcode, url, &error);
     if (!others || !others->isEmpty()) {

@@ -3,6 +3,10 @@
 #include "TextHelpers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -181,6 +185,8 @@ QList<TPageAction> WithoutEditedFields(const TPageSnapshot& page, QList<TPageAct
             return edited(page.TextAreas, action.Element);
         case TPageAction::TKind::SelectOption:
             return edited(page.Selects, action.Element);
+        case TPageAction::TKind::TypeIntoEditor:
+            return edited(action.OnInput ? page.Inputs : page.TextAreas, action.Element);
         case TPageAction::TKind::ClickInput:
         case TPageAction::TKind::ClickButton:
         case TPageAction::TKind::SubmitForm:
@@ -220,6 +226,71 @@ QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& s
     return {};
 }
 
+QList<TPageAction> IntoEditors(const TPageSnapshot& page, QList<TPageAction> actions) {
+    const auto editorOver = [](const QList<TPageElement>& elements, int index) {
+        for (const TPageElement& element : elements)
+            if (element.Index == index)
+                return element.Editor == TEditorState::Ready;
+        return false;
+    };
+    for (TPageAction& action : actions) {
+        const bool input = action.Kind == TKind::SetInputValue;
+        if (!input && action.Kind != TKind::SetTextAreaValue)
+            continue;
+        if (editorOver(input ? page.Inputs : page.TextAreas, action.Element)) {
+            action.Kind = TKind::TypeIntoEditor;
+            action.OnInput = input;
+        }
+    }
+    return actions;
+}
+
+QList<TPageAction> FillEditorInputActions(const TPageSnapshot& page, const QString& name,
+                                          const QString& value) {
+    for (const TPageElement& input : page.Inputs) {
+        if (input.Editor == TEditorState::Ready &&
+            (Matches(input.Name, name) || Matches(input.Id, name))) {
+            TPageAction action = On(TKind::TypeIntoEditor, input);
+            action.OnInput = true;
+            action.Value = value;
+            return {action};
+        }
+    }
+    return {};
+}
+
+namespace {
+QList<TPageAction> TextAreaOrEditorInput(const TPageSnapshot& page, const QString& name,
+                                         const QString& value) {
+    const QList<TPageAction> area = FillTextAreaActions(page, name, value);
+    return area.isEmpty() ? FillEditorInputActions(page, name, value) : area;
+}
+
+bool FillsText(const QString& placeholder) {
+    static const QStringList text{"%edtarttitle%", "%edtartsummary%", "%edtartbody%",
+                                  "%edtresource%", "%edtkeywords%"};
+    return text.contains(placeholder);
+}
+} // namespace
+
+bool EditorsStarted(const TPageSnapshot& page, const QString& fields, int loadedMs) {
+    if (page.LoadedMs < 0 || page.LoadedMs < loadedMs)
+        return false;
+    const auto starting = [](const QList<TPageElement>& elements, const QString& name, bool byId) {
+        for (const TPageElement& element : elements)
+            if (element.Editor == TEditorState::Starting &&
+                (Matches(element.Name, name) || (byId && Matches(element.Id, name))))
+                return true;
+        return false;
+    };
+    for (const TFieldEntry& entry : FieldEntries(fields)) {
+        if (FillsText(entry.Placeholder) &&
+            (starting(page.TextAreas, entry.Name, true) || starting(page.Inputs, entry.Name, true)))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 // The actions of one login entry; nullopt for a placeholder the login page does not fill.
 std::optional<QList<TPageAction>> LoginEntryActions(const TPageSnapshot& page,
@@ -255,9 +326,9 @@ SubmissionEntryActions(const TPageSnapshot& page, const TFieldEntry& entry, cons
         return FillInputActions(page, name, article.Summary) +
                FillTextAreaActions(page, name, article.Summary);
     if (p == QLatin1String("%edtartbody%"))
-        return FillTextAreaActions(page, name, article.Body);
+        return TextAreaOrEditorInput(page, name, article.Body);
     if (p == QLatin1String("%edtresource%"))
-        return FillTextAreaActions(page, name, article.ResourceBox);
+        return TextAreaOrEditorInput(page, name, article.ResourceBox);
     if (p == QLatin1String("%edtkeywords%"))
         return FillInputActions(page, name, article.Keywords) +
                FillTextAreaActions(page, name, article.Keywords);
@@ -327,11 +398,51 @@ bool ArticleField(const QString& placeholder) {
 }
 
 namespace {
-// Matches the page, lets the caller judge what matched, then fills and sends in one call.
+// Editors take their text a keystroke at a time.
+constexpr int EditorTypingLimitMs = 20000;
+constexpr int EditorTypingPollMs = 50;
+
+// Fill, then send. Typing into editors goes on after the fill's page call: the form is sent in a
+// second call, once every editor shows its text.
+TPageResult FillAndSend(TPage& page, const QList<TPageAction>& fill, const QList<TPageAction>& send,
+                        const TStillWanted& stillWanted) {
+    const bool typing = std::any_of(fill.begin(), fill.end(), [](const TPageAction& action) {
+        return action.Kind == TKind::TypeIntoEditor;
+    });
+    if (!typing)
+        return ApplyOn(page, fill + send, stillWanted);
+    const TPageResult filled = ApplyOn(page, fill, stillWanted);
+    if (!filled.Ok)
+        return filled;
+    const QDeadlineTimer limit(EditorTypingLimitMs);
+    for (;;) {
+        const TEditorsTyped typed = page.EditorsTyped();
+        if (typed.Done && !typed.Result.Ok)
+            return {false,
+                    QCoreApplication::translate("TFormFiller", "An editor did not take the text as "
+                                                               "typed: %1")
+                        .arg(typed.Result.Error)};
+        if (typed.Done)
+            break;
+        if (limit.hasExpired())
+            return {false, QCoreApplication::translate("TFormFiller",
+                                                       "An editor did not take the text in time")};
+        if (stillWanted && !stillWanted())
+            break; // ApplyOn below says so
+        QEventLoop pause;
+        QTimer::singleShot(EditorTypingPollMs, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    return ApplyOn(page, send, stillWanted);
+}
+
+// Matches the page, lets the caller judge what matched, then fills and sends (in one call where
+// no editor is typed into).
 TPageResult SendFill(TPage& page, const TPageSnapshot& snapshot, TFormFill fill,
                      const QString& submitSpec, const TStillWanted& stillWanted, TFillFields fields,
                      const TFillReview& review) {
     const QList<TPageAction> send = SubmitFormActions(snapshot, submitSpec);
+    fill.Actions = IntoEditors(snapshot, std::move(fill.Actions));
     if (review) {
         TFillReport report{fill.Unmatched, submitSpec.isEmpty() || !send.isEmpty()};
         if (!review(report))
@@ -341,7 +452,7 @@ TPageResult SendFill(TPage& page, const TPageSnapshot& snapshot, TFormFill fill,
     }
     if (fields == TFillFields::KeepEdited)
         fill.Actions = WithoutEditedFields(snapshot, std::move(fill.Actions));
-    return ApplyOn(page, fill.Actions + send, stillWanted);
+    return FillAndSend(page, fill.Actions, send, stillWanted);
 }
 } // namespace
 

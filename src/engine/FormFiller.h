@@ -46,6 +46,17 @@ QList<TPageAction> ClickInputActions(const TPageSnapshot& page, const QString& n
 // The actions without the values, check marks and choices aimed at fields someone has edited
 // (TPageElement::Edited): what a person typed into the page stays.
 QList<TPageAction> WithoutEditedFields(const TPageSnapshot& page, QList<TPageAction> actions);
+// Values aimed at a field that an editor stands over (TPageElement::Editor) go into the editor
+// instead, as typing; fields without an editor are filled as they are.
+QList<TPageAction> IntoEditors(const TPageSnapshot& page, QList<TPageAction> actions);
+// For the entries that fill a text area: the first input named so (or with that id) that an
+// editor writes, as its editor; empty when there is none.
+QList<TPageAction> FillEditorInputActions(const TPageSnapshot& page, const QString& name,
+                                          const QString& value);
+// Whether the fields string may be filled on the page now: the page has been loaded for at least
+// loadedMs (editors start after the load, some after a timer), and no field that an entry fills
+// with text is hidden while its editor is still starting.
+bool EditorsStarted(const TPageSnapshot& page, const QString& fields, int loadedMs);
 // How a submit spec sends the page: by form index, by button, or by form name (first six forms).
 QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& spec);
 
@@ -71,7 +82,9 @@ TPageResult FillSubmissionForm(TPage& page, const QString& penName, const QStrin
                                const TArticleFields& article, const QString& directoryCategory);
 // Fill, then send as the submit spec says (an empty spec sends nothing), in one page call from
 // one snapshot: a page that changed meanwhile gets nothing at all, and a handler of the page
-// that sends the form itself cannot make it go out half-filled or twice.
+// that sends the form itself cannot make it go out half-filled or twice. Where editors are typed
+// into, the form is sent in a second call on the same snapshot, once every editor shows its
+// text as typed; an editor that does not is an error, and nothing is sent.
 TPageResult SendLoginForm(TPage& page, const QString& fields, const QString& login,
                           const QString& password, const QString& submitSpec,
                           const TStillWanted& stillWanted = {}, TFillFields fill = TFillFields::All,

@@ -13,7 +13,14 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <limits>
 #include <optional>
+
+// Whether a rich-text editor stands over a text area or input: the field is hidden (a hidden
+// input, a text area not shown) and an editable region that is shown goes with it (named after
+// it, or the nearest in its container). Starting: the field is hidden and no editable region goes
+// with it yet, as while an editor starts.
+enum class TEditorState { None, Ready, Starting };
 
 // One INPUT, TEXTAREA or SELECT of the top document; Index is its position in the document's
 // collection of elements with the same tag, in document order.
@@ -26,6 +33,7 @@ struct TPageElement {
     // Its value, check mark or choice is no longer the one the page came with: someone typed
     // or chose there (a text must also be non-empty).
     bool Edited = false;
+    TEditorState Editor = TEditorState::None; // INPUT and TEXTAREA only
 };
 
 struct TPageSnapshot {
@@ -35,6 +43,9 @@ struct TPageSnapshot {
     QList<TPageElement> Buttons; // BUTTON elements; Type is the button's type ("submit", ...)
     QStringList FormNames;       // name of each form in document order ("" when unnamed)
     QStringList FormIds;         // id of each form in the same order ("" when none)
+    // How long ago the page's load ended, in ms; -1 while it is still loading. A snapshot that
+    // does not say counts as loaded long ago.
+    int LoadedMs = std::numeric_limits<int>::max();
 };
 
 // One change of the page, addressed by index into the snapshot it was computed from. The
@@ -48,7 +59,10 @@ struct TPageAction {
         SelectOption,
         ClickInput,
         ClickButton,
-        SubmitForm
+        SubmitForm,
+        // The text goes into the editor over the text area (or input, OnInput) as typing puts
+        // it there: each line a paragraph of the editor's own, every character literal.
+        TypeIntoEditor
     };
     TKind Kind = TKind::SetInputValue;
     int Element = -1; // index among the elements of its tag (inputs, text areas, selects, buttons)
@@ -60,6 +74,7 @@ struct TPageAction {
     // ClickInput or ClickButton that sends the form: the browser's own validation of that form
     // is skipped, as the directories' own browser never validated a form.
     bool SendsForm = false;
+    bool OnInput = false; // TypeIntoEditor: Element indexes the inputs, not the text areas
 };
 
 // A dialog a page raised; the bridge answers each one itself (Qt's default would run a modal
@@ -74,6 +89,12 @@ enum class TPageDialog {
 struct TPageResult {
     bool Ok = false;
     QString Error; // why the page did not answer or refused, empty when Ok
+};
+
+// How the typing of the last Apply into editors went.
+struct TEditorsTyped {
+    bool Done = false;  // every editor has had its text
+    TPageResult Result; // Ok when each editor shows its text as typed; else why not
 };
 
 class TPage : public QObject {
@@ -97,6 +118,9 @@ public:
     // whose value was set go out, in order; clicks and form sends come last, in order. So a
     // page's handler that inserts fields or sends the form sees the whole fill.
     virtual TPageResult Apply(const QList<TPageAction>& actions) = 0;
+    // Editors take typed text a keystroke at a time: Apply starts the typing into them, and this
+    // tells when it is over and whether each editor shows the text it was given.
+    virtual TEditorsTyped EditorsTyped() { return {true, {true, {}}}; }
     // Runs a script of the page; its own errors are ignored.
     virtual TPageResult RunScript(const QString& script) = 0;
     // Runs a reading script apart from the page's own scripts and gives its answer; nullopt

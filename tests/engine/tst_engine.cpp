@@ -50,6 +50,11 @@ QString Describe(const TPageAction& a) {
         return QStringLiteral("button%1").arg(a.Element);
     case TKind::SubmitForm:
         return QStringLiteral("submit%1").arg(a.Form);
+    case TKind::TypeIntoEditor:
+        return QStringLiteral("editor(%1%2)=%3")
+            .arg(a.OnInput ? QStringLiteral("input") : QStringLiteral("area"))
+            .arg(a.Element)
+            .arg(a.Value);
     }
     return {};
 }

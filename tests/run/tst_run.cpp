@@ -834,6 +834,7 @@ void TRunTest::timeoutInsidePageCall_data() {
     QTest::addColumn<TSiteSpec>("spec");
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("call");    // the page call of that step the time-out fires in
+    QTest::addColumn<int>("skip");        // calls of that kind in that step let through first
     QTest::addColumn<int>("linesBefore"); // the directory's lines before "Timeout"
     const TSiteSpec plain;
     TSiteSpec missing;
@@ -841,15 +842,16 @@ void TRunTest::timeoutInsidePageCall_data() {
     missing.PenInList = false;
     TSiteSpec listed;
     listed.HavePenName = true;
-    QTest::newRow("step 1, page read") << plain << 1 << "markup" << 0;
-    QTest::newRow("step 1, login form read") << plain << 1 << "snapshot" << 1;
-    QTest::newRow("step 2, page read") << plain << 2 << "markup" << 1;
-    QTest::newRow("step 3, page read") << plain << 3 << "markup" << 2;
-    QTest::newRow("step 3, pen-name list read") << missing << 3 << "snapshot" << 2;
-    QTest::newRow("step 3, pen name selected") << listed << 3 << "apply" << 2;
-    QTest::newRow("step 3, submission form read") << plain << 3 << "snapshot" << 3;
-    QTest::newRow("step 4, page read") << missing << 4 << "markup" << 3;
-    QTest::newRow("step 5, answer read") << plain << 5 << "markup" << 3;
+    QTest::newRow("step 1, page read") << plain << 1 << "markup" << 0 << 0;
+    QTest::newRow("step 1, login form read") << plain << 1 << "snapshot" << 0 << 1;
+    QTest::newRow("step 2, page read") << plain << 2 << "markup" << 0 << 1;
+    QTest::newRow("step 3, page read") << plain << 3 << "markup" << 0 << 2;
+    QTest::newRow("step 3, editors read") << plain << 3 << "snapshot" << 0 << 2;
+    QTest::newRow("step 3, pen-name list read") << missing << 3 << "snapshot" << 1 << 2;
+    QTest::newRow("step 3, pen name selected") << listed << 3 << "apply" << 0 << 2;
+    QTest::newRow("step 3, submission form read") << plain << 3 << "snapshot" << 1 << 3;
+    QTest::newRow("step 4, page read") << missing << 4 << "markup" << 0 << 3;
+    QTest::newRow("step 5, answer read") << plain << 5 << "markup" << 0 << 3;
 }
 
 void TRunTest::timeoutInsidePageCall() {
@@ -858,6 +860,7 @@ void TRunTest::timeoutInsidePageCall() {
     QFETCH(TSiteSpec, spec);
     QFETCH(int, step);
     QFETCH(QString, call);
+    QFETCH(int, skip);
     QFETCH(int, linesBefore);
     TRunHarness h;
     const QString a = "http://a.test";
@@ -872,7 +875,7 @@ void TRunTest::timeoutInsidePageCall() {
             if (h.Page.Current().startsWith(a) && h.Page.LastCall != QLatin1String("blank"))
                 after << h.Page.LastCall;
         } else if (h.Engine->SubmitStep() == step && h.Page.LastCall == call &&
-                   h.Page.Current().startsWith(a)) {
+                   h.Page.Current().startsWith(a) && skip-- == 0) {
             fired = true;
             navigations = h.Page.Navigations.size();
             h.Engine->tmrCancelTimer();

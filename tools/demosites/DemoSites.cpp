@@ -1,6 +1,7 @@
 #include "DemoSites.h"
 
 #include "AppPages.h"
+#include "EditorPages.h"
 #include "HostilePages.h"
 
 #include <QRandomGenerator>
@@ -65,7 +66,7 @@ const QStringList& Kinds() {
     static const QStringList kinds =
         QStringList{"good",   "nologin", "penname",    "pentaken",    "badlogin", "refused",
                     "silent", "popup",   "memberarea", "buttonentry", "captcha",  "question"} +
-        HostileKinds() + AppKinds();
+        HostileKinds() + AppKinds() + EditorKinds();
     return kinds;
 }
 
@@ -85,7 +86,8 @@ QString LoginPage(const QString& site, const QString& kind) {
 }
 } // namespace
 
-TDemoSites::TDemoSites(QObject* parent) : QObject(parent) {
+TDemoSites::TDemoSites(QObject* parent)
+    : QObject(parent), FEditorPackages(QStringLiteral(INKRIDER_EDITOR_PACKAGES)) {
     FServer.SetFallback([this](const THttpRequest& request) { return Answer(request); });
 }
 
@@ -109,6 +111,8 @@ QList<THttpRequest> TDemoSites::RequestsOf(const QString& site) const {
 THttpResponse TDemoSites::Answer(const THttpRequest& request) {
     if (std::optional<THttpResponse> shaped = FShapes.Answer(request))
         return *shaped;
+    if (std::optional<THttpResponse> file = EditorPackageFile(FEditorPackages, request.Path))
+        return *file;
     const QStringList parts = request.Path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.size() != 2 || !Kinds().contains(KindOf(parts[0])))
         return THttpResponse{404, "text/html; charset=utf-8",
@@ -185,6 +189,8 @@ THttpResponse TDemoSites::SubmissionAnswer(const THttpRequest& request, const QS
                                         "does not meet our guidelines.</p>",
                                         refusedStyle));
     QString refusal = HostileRefusal(kind, request);
+    if (refusal.isEmpty())
+        refusal = EditorRefusal(kind, request);
     QString unsaved;
     if (const std::optional<QString> app = AppRefusal(kind, request, &unsaved))
         refusal += *app;
@@ -250,6 +256,12 @@ THttpResponse TDemoSites::SubmissionPage(const QString& site, const QString& kin
             QStringLiteral("<p>Anti-spam question: what colour is a clear daytime sky?</p>"
                            "<label>Your answer <input type=\"text\" name=\"sky\"></label>");
     body.replace(QLatin1String("action=\""), hostile.FormAttributes + QLatin1String(" action=\""));
+    if (const std::optional<TEditorPage> editor = EditorSubmissionPage(kind)) {
+        body.replace(
+            QLatin1String("<label>Article body <textarea name=\"body\"></textarea></label>"),
+            editor->Field);
+        hostile.End += editor->End;
+    }
     body += hostile.ExtraFields;
     if (kind == QLatin1String("memberarea"))
         body += QStringLiteral("</form><script>function submitArticle() {"

@@ -9,9 +9,9 @@
 // memberarea (submission link in a list, page script submitArticle()), buttonentry ("add_new"
 // input), captcha (a picture of a random code on the submission page; only the right code is
 // accepted), question (an odd question on the submission page; only "blue" is accepted), and the
-// hostile pages of HostilePages.h and the web applications of AppPages.h. A site name followed
-// by digits ("good7") plays the same site, for long runs. The sites of ShapeSites.h come with no
-// demo script: they are there to be learned.
+// hostile pages of HostilePages.h, the web applications of AppPages.h and the editor pages of
+// EditorPages.h. A site name followed by digits ("good7") plays the same site, for long runs.
+// The sites of ShapeSites.h come with no demo script: they are there to be learned.
 
 #include "LoopbackHttpServer.h"
 #include "ShapeSites.h"
@@ -51,6 +51,9 @@ public:
     QString CaptchaCode(const QString& site) const { return FCaptchaCodes.value(site); }
     // The sites of the shapes real directories have (ShapeSites.h).
     TShapeSites& Shapes() { return FShapes; }
+    // Where the editor packages are (node_modules); the build folder's by default.
+    void SetEditorPackages(const QString& folder) { FEditorPackages = folder; }
+    const QString& EditorPackages() const { return FEditorPackages; }
     // Forgets the pen names added so far.
     void Reset() { FPenNames.clear(); }
     // Every site answers a sent article only after this long (0: at once), so a test can stop
@@ -68,4 +71,5 @@ private:
     QHash<QString, QStringList> FPenNames; // per site: pen names added to the account
     QHash<QString, QString> FCaptchaCodes; // per site: the code of the last picture
     int FSubmissionDelayMs = 0;
+    QString FEditorPackages;
 };

@@ -116,6 +116,7 @@ void TDirectoryWorker::LoadSiteScript(const QString& url) {
     FDialogLines = 0;
     FUnmatchedSaid.clear();
     FPersonActed = false;
+    FEditorWait.reset();
     FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.DirectoryStarted(url); });
     if (!deps.DirectoryRow) {
         FailDirectory(url, TSubmitEngine::tr("No directory database"));
@@ -269,6 +270,7 @@ void TDirectoryWorker::GoToStep(int step) {
     // What a person did was for the page of this step; the next step's page is a new one.
     if (step != FSubmitStep)
         FPersonActed = false;
+    FEditorWait.reset();
     FSubmitStep = step;
     RecordStep(step);
     StartStepTimer();
@@ -542,6 +544,13 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
     if (!ShowsMarker(FLowerMarkup, s.flgstartwebsubm) ||
         !ShowsMarker(FLowerMarkup, s.flgendwebsubm))
         return TFlow::Next;
+    const std::optional<bool> editors = EditorsReady(generation);
+    if (Interrupted(generation))
+        return TFlow::Left;
+    if (!editors)
+        return StepError(generation);
+    if (!*editors)
+        return TFlow::Next;
     if (s.HavePenName) {
         const QString listName =
             FieldForPlaceholder(s.scrsubmfields, QStringLiteral("%cbxpenname%"));
@@ -597,6 +606,20 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
     }
     GoToStep(5);
     return TFlow::Left;
+}
+
+std::optional<bool> TDirectoryWorker::EditorsReady(quint64 generation) {
+    const TRunTimings& timings = FRun.FDeps.Timings;
+    if (FEditorWait && FEditorWait->hasExpired())
+        return true;
+    const std::optional<TPageSnapshot> page = FPage->Snapshot();
+    if (!page || !StillWorking(generation))
+        return std::nullopt;
+    if (EditorsStarted(*page, FSiteScript.scrsubmfields, timings.EditorStartMs))
+        return true;
+    if (!FEditorWait)
+        FEditorWait = QDeadlineTimer(timings.EditorWaitMs, Qt::PreciseTimer);
+    return false;
 }
 
 TDirectoryWorker::TFlow TDirectoryWorker::Step4() {

@@ -137,6 +137,9 @@ private:
     TFlow Step1(quint64 generation);
     TFlow Step2(quint64 generation, const QString& markup);
     TFlow Step3(quint64 generation);
+    // Step 3: the editors over the fields to fill have started, or the wait for them is over;
+    // nullopt when the page could not tell.
+    std::optional<bool> EditorsReady(quint64 generation);
     TFlow Step4();
     TFlow Step5();
 
@@ -171,4 +174,5 @@ private:
     bool FPaused = false;
     QString FPauseWhat;
     bool FPersonActed = false; // on the page of the current step: it is worked as it stands
+    std::optional<QDeadlineTimer> FEditorWait; // the current step's wait for editors to start
 };

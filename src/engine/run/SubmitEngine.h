@@ -45,6 +45,11 @@ struct TRunTimings {
     int LoginWaitMs = 2000;    // after the login answer, before opening the submission page
     int FastPollMs = 100;      // fast pace: the step timer, for pages that change without loading
     int PauseLimitMs = 600000; // a page that needs a person waits this long for them
+    // The submission page is filled once its load ended this long ago (editors start after
+    // the load, some after a timer) and every editor over a field to fill has started; a page
+    // whose editor has not started after EditorWaitMs is filled as it stands.
+    int EditorStartMs = 1000;
+    int EditorWaitMs = 10000;
 };
 
 // The run's waits with what the installation sets (the pause limit).

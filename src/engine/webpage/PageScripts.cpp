@@ -1,5 +1,7 @@
 #include "PageScripts.h"
 
+#include "EditorScripts.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +22,12 @@ const char* const SnapshotSource = R"JS(
     function text(el, name) { var v = attr.call(el, name); return v === null ? '' : String(v); }
     function element(el) { return { name: text(el, 'name'), id: text(el, 'id') }; }
     doc.__inkriderToken = token;
-    var result = { inputs: [], textareas: [], selects: [], buttons: [], forms: [], formIds: [] };
+    var editors = inkriderEditors(doc);
+    var result = { inputs: [], textareas: [], selects: [], buttons: [], forms: [], formIds: [],
+                   loadedMs: -1 };
+    var load = performance.getEntriesByType('navigation')[0];
+    if (doc.readyState === 'complete' && load && load.loadEventEnd > 0)
+        result.loadedMs = Math.max(0, Math.round(performance.now() - load.loadEventEnd));
     // Edited: what a person typed or chose differs from what the page came with.
     function typed(el) { var v = String(el.value); return v !== '' && v !== String(el.defaultValue); }
     var inputs = byTag.call(doc, 'input');
@@ -29,12 +36,14 @@ const char* const SnapshotSource = R"JS(
         input.type = String(inputs[i].type || '');
         var box = input.type === 'checkbox' || input.type === 'radio';
         input.edited = box ? inputs[i].checked !== inputs[i].defaultChecked : typed(inputs[i]);
+        input.editor = editors.state(inputs[i]);
         result.inputs.push(input);
     }
     var areas = byTag.call(doc, 'textarea');
     for (var i = 0; i < areas.length; ++i) {
         var area = element(areas[i]);
         area.edited = typed(areas[i]);
+        area.editor = editors.state(areas[i]);
         result.textareas.push(area);
     }
     var selects = byTag.call(doc, 'select');
@@ -99,6 +108,15 @@ const char* const CaptchaSource = R"JS(
 })()
 )JS";
 
+const char* const EditorsTypedSource = R"JS(
+(function (token) {
+    var doc = document;
+    if (doc.__inkriderToken !== token)
+        return { done: true, ok: false, error: 'The page was replaced' };
+    return inkriderEditors(doc).typed();
+})
+)JS";
+
 const char* const ApplySource = R"JS(
 (function (token, actions) {
     var doc = document;
@@ -124,6 +142,7 @@ const char* const ApplySource = R"JS(
         var el = null;
         if (a.kind === 'input' || a.kind === 'checked' || a.kind === 'click') el = inputs[a.element];
         else if (a.kind === 'textarea') el = areas[a.element];
+        else if (a.kind === 'editor') el = a.onInput ? inputs[a.element] : areas[a.element];
         else if (a.kind === 'select') el = selects[a.element];
         else if (a.kind === 'button') el = buttons[a.element];
         else if (a.kind === 'submit') el = forms[a.form];
@@ -156,6 +175,19 @@ const char* const ApplySource = R"JS(
         for (var j = 0; j < filled.length; ++j) {
             filled[j].dispatchEvent(new Event('input', { bubbles: true }));
             filled[j].dispatchEvent(new Event('change', { bubbles: true }));
+        }
+        // Editors are typed into last of the fill; the typing goes on after this script, and
+        // nothing in the same call sends the form (see EditorsTypedScript).
+        var editors = null;
+        for (i = 0; i < actions.length; ++i) {
+            if (actions[i].kind !== 'editor')
+                continue;
+            if (!editors) {
+                doc.__inkriderTyping = [];
+                editors = inkriderEditors(doc);
+            }
+            if (!editors.type(targets[i], actions[i].value))
+                return { ok: false, error: 'No editor over the field "' + actions[i].name + '" any more' };
         }
         for (i = 0; i < actions.length; ++i) {
             var a = actions[i], el = targets[i];
@@ -211,6 +243,8 @@ QString KindName(TPageAction::TKind kind) {
         return QStringLiteral("button");
     case TPageAction::TKind::SubmitForm:
         return QStringLiteral("submit");
+    case TPageAction::TKind::TypeIntoEditor:
+        return QStringLiteral("editor");
     }
     return {};
 }
@@ -224,6 +258,10 @@ TPageElement ElementFromAnswer(const QVariant& value, int index) {
     element.Type = map.value(QStringLiteral("type")).toString();
     element.OptionTexts = map.value(QStringLiteral("options")).toStringList();
     element.Edited = map.value(QStringLiteral("edited")).toBool();
+    const QString editor = map.value(QStringLiteral("editor")).toString();
+    element.Editor = editor == QLatin1String("ready")      ? TEditorState::Ready
+                     : editor == QLatin1String("starting") ? TEditorState::Starting
+                                                           : TEditorState::None;
     return element;
 }
 
@@ -237,7 +275,12 @@ QList<TPageElement> ElementsFromAnswer(const QVariant& value) {
 } // namespace
 
 QString SnapshotScript(quint64 token) {
-    return QString::fromUtf8(SnapshotSource) + QStringLiteral("(%1)").arg(token);
+    return EditorsSource() + QString::fromUtf8(SnapshotSource) + QStringLiteral("(%1)").arg(token);
+}
+
+QString EditorsTypedScript(quint64 token) {
+    return EditorsSource() + QString::fromUtf8(EditorsTypedSource) +
+           QStringLiteral("(%1)").arg(token);
 }
 
 QString ApplyScript(quint64 token, const QList<TPageAction>& actions) {
@@ -253,11 +296,13 @@ QString ApplyScript(quint64 token, const QList<TPageAction>& actions) {
         item.insert(QStringLiteral("name"), action.Name);
         item.insert(QStringLiteral("id"), action.Id);
         item.insert(QStringLiteral("sendsForm"), action.SendsForm);
+        item.insert(QStringLiteral("onInput"), action.OnInput);
         list.append(item);
     }
     // JSON is a JavaScript literal: the values reach the page exactly, whatever they hold.
     const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(ApplySource) + QStringLiteral("(%1, %2)").arg(token).arg(json);
+    return EditorsSource() + QString::fromUtf8(ApplySource) +
+           QStringLiteral("(%1, %2)").arg(token).arg(json);
 }
 
 QString CaptchaScript() {
@@ -280,6 +325,7 @@ std::optional<TPageSnapshot> SnapshotFromAnswer(const QVariant& answer) {
     snapshot.Buttons = ElementsFromAnswer(map.value(QStringLiteral("buttons")));
     snapshot.FormNames = map.value(QStringLiteral("forms")).toStringList();
     snapshot.FormIds = map.value(QStringLiteral("formIds")).toStringList();
+    snapshot.LoadedMs = map.value(QStringLiteral("loadedMs"), -1).toInt();
     return snapshot;
 }
 
@@ -291,4 +337,17 @@ TPageResult ApplyResultFromAnswer(const QVariant& answer) {
     if (map.value(QStringLiteral("ok")).toBool())
         return {true, {}};
     return {false, map.value(QStringLiteral("error")).toString()};
+}
+
+TEditorsTyped EditorsTypedFromAnswer(const QVariant& answer) {
+    if (answer.typeId() != QMetaType::QVariantMap)
+        return {true,
+                {false,
+                 QCoreApplication::translate("TWebPage", "The page gave no answer to the fill")}};
+    const QVariantMap map = answer.toMap();
+    if (!map.value(QStringLiteral("done")).toBool())
+        return {false, {}};
+    if (map.value(QStringLiteral("ok")).toBool())
+        return {true, {true, {}}};
+    return {true, {false, map.value(QStringLiteral("error")).toString()}};
 }

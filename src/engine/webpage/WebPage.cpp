@@ -270,6 +270,15 @@ TPageResult TWebPage::Apply(const QList<TPageAction>& actions) {
     return ApplyResultFromAnswer(*answer);
 }
 
+TEditorsTyped TWebPage::EditorsTyped() {
+    if (FSnapshotToken == 0)
+        return {true, {false, tr("The page has not been read")}};
+    const std::optional<QVariant> answer = Evaluate(EditorsTypedScript(FSnapshotToken), false);
+    if (!answer)
+        return {true, {false, tr("The page is not readable")}};
+    return EditorsTypedFromAnswer(*answer);
+}
+
 TPageResult TWebPage::RunScript(const QString& script) {
     // The page's own function: it runs in the page's world, and its errors are ignored.
     if (!Evaluate(script, true))

@@ -36,6 +36,7 @@ public:
     std::optional<QString> PageMarkup() override;
     std::optional<TPageSnapshot> Snapshot() override;
     TPageResult Apply(const QList<TPageAction>& actions) override;
+    TEditorsTyped EditorsTyped() override;
     TPageResult RunScript(const QString& script) override;
     std::optional<QVariant> ReadScript(const QString& script) override {
         return Evaluate(script, false);

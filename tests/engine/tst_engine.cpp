@@ -113,6 +113,13 @@ public:
         Applied << actions;
         return ApplyAnswer;
     }
+    // Answers to EditorsTyped in turn; the last one stays.
+    QList<TEditorsTyped> Typing{{true, {true, {}}}};
+    int TypingAsked = 0;
+    TEditorsTyped EditorsTyped() override {
+        ++TypingAsked;
+        return Typing.size() > 1 ? Typing.takeFirst() : Typing.first();
+    }
     TPageResult RunScript(const QString&) override { return {true, {}}; }
     std::optional<QString> CaptchaWidget() override { return QString(); }
     QUrl CurrentUrl() const override { return {}; }
@@ -154,6 +161,10 @@ private Q_SLOTS:
     void fillerOnPage();
     void sendForms();
     void unmatchedEntries();
+    void editorFields();
+    void editorsStarted_data();
+    void editorsStarted();
+    void sendWithEditors();
 };
 
 void TestEngine::initTestCase() {
@@ -788,6 +799,96 @@ void TestEngine::unmatchedEntries() {
                           [](const TFillReport&) { return true; })
                 .Ok);
     QCOMPARE(Describe(page.Applied.last()), "input1=a input2=a submit0");
+}
+
+void TestEngine::editorFields() {
+    // Editors over the body's text area and the summary's hidden input; a hidden input "story"
+    // written by an editor, and one "draft" whose editor has not started.
+    TPageSnapshot page = SamplePage();
+    page.TextAreas[1].Editor = TEditorState::Ready;
+    page.Inputs[7].Editor = TEditorState::Ready;
+    page.Inputs << Element(9, "story") << Element(10, "draft");
+    page.Inputs[9].Editor = TEditorState::Ready;
+    page.Inputs[10].Editor = TEditorState::Starting;
+    const TArticleFields article = SampleArticle();
+    const auto fill = [&](const QString& fields) {
+        return Describe(IntoEditors(
+            page, SubmissionFormActions(page, "", Script(fields), article, "Health & Fitness")));
+    };
+    // The text area under an editor, and the input an editor writes, get the editor; the text
+    // area of the same entry without one stays plain.
+    QCOMPARE(fill("ART_BODY=%edtartbody%|summary=%edtartsummary%|title=%edtarttitle%"),
+             "editor(area1)=Body \\ \u00fcber editor(input7)=Sum\r\nmary area3=Sum\r\nmary "
+             "area0= Title \"q\"  input0= Title \"q\" ");
+    // Entries that fill text areas only reach an editor's hidden input, never a plain one or
+    // one whose editor has not started.
+    QCOMPARE(fill("story=%edtartbody%|STORY=%edtresource%"),
+             "editor(input9)=Body \\ \u00fcber editor(input9)=Res");
+    QCOMPARE(fill("draft=%edtartbody%|email=%edtresource%"), "");
+    // No editor anywhere: nothing changes.
+    const QList<TPageAction> plain =
+        SubmissionFormActions(SamplePage(), "", Script("ART_BODY=%edtartbody%"), article, "");
+    QCOMPARE(Describe(IntoEditors(SamplePage(), plain)), Describe(plain));
+}
+
+void TestEngine::editorsStarted_data() {
+    QTest::addColumn<int>("loadedMs");
+    QTest::addColumn<QString>("starting"); // "area:N" or "input:N" whose editor is starting
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<bool>("started");
+    const QString body = "ART_BODY=%edtartbody%|title=%edtarttitle%|agree=%chkterms%";
+    QTest::newRow("loaded long ago") << 5000 << "" << body << true;
+    QTest::newRow("still loading") << -1 << "" << body << false;
+    QTest::newRow("loaded just now") << 999 << "" << body << false;
+    QTest::newRow("loaded a while") << 1000 << "" << body << true;
+    QTest::newRow("body by id, starting") << 5000 << "area:1" << body << false;
+    QTest::newRow("body by name, starting") << 5000 << "area:2" << body << false;
+    QTest::newRow("title input, starting") << 5000 << "input:0" << body << false;
+    QTest::newRow("field of no entry starting") << 5000 << "area:4" << body << true;
+    QTest::newRow("check box entry only") << 5000 << "input:3"
+                                          << "agree=%chkterms%" << true;
+}
+
+void TestEngine::editorsStarted() {
+    QFETCH(int, loadedMs);
+    QFETCH(QString, starting);
+    QFETCH(QString, fields);
+    QFETCH(bool, started);
+    TPageSnapshot page = SamplePage();
+    page.LoadedMs = loadedMs;
+    if (starting.startsWith("area:"))
+        page.TextAreas[starting.mid(5).toInt()].Editor = TEditorState::Starting;
+    else if (starting.startsWith("input:"))
+        page.Inputs[starting.mid(6).toInt()].Editor = TEditorState::Starting;
+    QCOMPARE(EditorsStarted(page, Script(fields), 1000), started);
+}
+
+void TestEngine::sendWithEditors() {
+    TFakePage page;
+    page.Shown = SamplePage();
+    page.Shown->TextAreas[1].Editor = TEditorState::Ready;
+    const QString fields = Script("ART_BODY=%edtartbody%|title=%edtarttitle%");
+    // The form goes out in a call of its own once the editors have taken their text.
+    page.Typing = {{false, {}}, {false, {}}, {true, {true, {}}}};
+    QVERIFY(SendSubmissionForm(page, "", fields, SampleArticle(), "", "login").Ok);
+    QCOMPARE(page.Applied.size(), 2);
+    QCOMPARE(Describe(page.Applied[0]),
+             "editor(area1)=Body \\ \u00fcber area0= Title \"q\"  input0= Title \"q\" ");
+    QCOMPARE(Describe(page.Applied[1]), "submit2");
+    QCOMPARE(page.TypingAsked, 3);
+    // An editor that does not show its text: nothing is sent, and the result says why.
+    page.Applied.clear();
+    page.Typing = {{true, {false, "the editor of \"body\" shows \"\""}}};
+    const TPageResult refused = SendSubmissionForm(page, "", fields, SampleArticle(), "", "login");
+    QVERIFY(!refused.Ok);
+    QVERIFY2(refused.Error.contains("the editor of \"body\""), qPrintable(refused.Error));
+    QCOMPARE(page.Applied.size(), 1);
+    // No editor: fill and send in one call, as before.
+    page.Applied.clear();
+    page.Shown = SamplePage();
+    QVERIFY(SendSubmissionForm(page, "", fields, SampleArticle(), "", "login").Ok);
+    QCOMPARE(page.Applied.size(), 1);
+    QCOMPARE(Describe(page.Applied[0]).endsWith("submit2"), true);
 }
 
 INKRIDER_TEST_MAIN(TestEngine, QCoreApplication)

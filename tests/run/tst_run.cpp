@@ -27,6 +27,8 @@ private slots:
     void sequence_data();
     void sequence();
     void fastPollSeesPagesChangedWithoutLoad();
+    void editorWait_data();
+    void editorWait();
     void severalPages_data();
     void severalPages();
     void stopWithSeveralPages();
@@ -253,6 +255,52 @@ void TRunTest::fastPollSeesPagesChangedWithoutLoad() {
     h.Create();
     QVERIFY(h.RunToEnd({url}));
     QCOMPARE(h.Ended, QStringList{url + "=OK"});
+}
+
+void TRunTest::editorWait_data() {
+    QTest::addColumn<TRunPace>("pace");
+    QTest::addColumn<int>("startsAfter");  // snapshots of the page before its editor has started
+    QTest::addColumn<QString>("bodyFill"); // how the body was filled
+    QTest::newRow("paced, editor starts") << TRunPace::Paced << 3 << "editor";
+    QTest::newRow("fast, editor starts") << TRunPace::Fast << 3 << "editor";
+    // Bounded: an editor that never starts leaves its field to be filled as it is.
+    QTest::newRow("paced, editor never starts") << TRunPace::Paced << -1 << "textarea";
+    QTest::newRow("fast, editor never starts") << TRunPace::Fast << -1 << "textarea";
+}
+
+void TRunTest::editorWait() {
+    // The body's text area is hidden by an editor that starts a while after the page: nothing
+    // is filled before it has started, at either pace.
+    QFETCH(TRunPace, pace);
+    QFETCH(int, startsAfter);
+    QFETCH(QString, bodyFill);
+    TRunHarness h;
+    const QString url = "http://dir.test";
+    h.AddSite(url);
+    TPageElement& body = h.Page.Screens[url + "/submit"].Snapshot.TextAreas[0];
+    body.Editor = TEditorState::Starting;
+    h.Options.Pace = pace;
+    h.Timings.EditorWaitMs = 300;
+    int snapshots = 0;
+    h.Page.OnCall = [&] {
+        if (h.Page.Current() == url + "/submit" && h.Page.LastCall == "snapshot" &&
+            ++snapshots == startsAfter)
+            h.Page.Screens[url + "/submit"].Snapshot.TextAreas[0].Editor = TEditorState::Ready;
+    };
+    h.Create();
+    QVERIFY(h.RunToEnd({url}));
+    QCOMPARE(h.Ended, QStringList{url + "=OK"});
+    QStringList fills;
+    for (const QList<TPageAction>& actions : h.Page.Applied)
+        for (const TPageAction& action : actions)
+            if (action.Name == "body")
+                fills << (action.Kind == TPageAction::TKind::TypeIntoEditor     ? "editor"
+                          : action.Kind == TPageAction::TKind::SetTextAreaValue ? "textarea"
+                                                                                : "other");
+    QCOMPARE(fills, QStringList{bodyFill});
+    QCOMPARE(h.Log.count(h.Expected("NORMAL", "Preparing submission", url)), 1);
+    if (startsAfter > 0)
+        QVERIFY(snapshots >= startsAfter);
 }
 
 void TRunTest::severalPages_data() {

@@ -227,6 +227,9 @@ private Q_SLOTS:
     void captchaWidgets_data();
     void captchaWidgets();
     void editedFields();
+    void editorsFound_data();
+    void editorsFound();
+    void typedIntoEditors();
 
 private:
     bool Load(const QString& path);
@@ -1000,6 +1003,99 @@ void TestWebPage::editedFields() {
     QCOMPARE(edited(snapshot->Inputs), (QStringList{"typed", "box"}));
     QCOMPARE(edited(snapshot->TextAreas), QStringList{"area"});
     QCOMPARE(edited(snapshot->Selects), QStringList{"list"});
+}
+
+void TestWebPage::editorsFound_data() {
+    QTest::addColumn<QString>("form");     // the form's inner markup
+    QTest::addColumn<QString>("expected"); // name=state of each text area, then each input
+    const QString region = "<div contenteditable=\"true\" style=\"height: 40px\"></div>";
+    QTest::newRow("plain text area beside an editable region")
+        << "<textarea name=\"body\"></textarea>" + region << "body=none";
+    QTest::newRow("hidden text area, region after it")
+        << "<textarea name=\"body\" style=\"display: none\"></textarea>" + region << "body=ready";
+    QTest::newRow("hidden text area, no region yet")
+        << "<textarea name=\"body\" style=\"display: none\"></textarea>"
+        << "body=starting";
+    QTest::newRow("region not editable yet")
+        << "<textarea name=\"body\" hidden></textarea><div contenteditable=\"false\" "
+           "style=\"height: 40px\"></div>"
+        << "body=starting";
+    QTest::newRow("hidden input, region before it")
+        << region + "<input type=\"hidden\" name=\"body\">"
+        << "body=ready";
+    QTest::newRow("text area hidden, frame in design mode")
+        << "<textarea name=\"body\" style=\"visibility: hidden\"></textarea><iframe></iframe>"
+           "<script>document.querySelector('iframe').contentDocument.designMode = 'on';"
+           "</script>"
+        << "body=ready";
+    QTest::newRow("region shown but hidden itself")
+        << "<input type=\"hidden\" name=\"body\"><div contenteditable=\"true\" "
+           "style=\"display: none\"></div>"
+        << "body=starting";
+}
+
+void TestWebPage::editorsFound() {
+    QFETCH(QString, form);
+    QFETCH(QString, expected);
+    // A route of its own per case: the first route of a path answers.
+    const QString path = "/editors/" + QString::fromUtf8(QTest::currentDataTag()).replace(' ', '-');
+    FServer->Route(path, [form](const THttpRequest&) {
+        return THttpResponse::Html(("<!DOCTYPE html><html><body><form>" + form +
+                                    "</form><form><div contenteditable=\"true\">other form</div>"
+                                    "</form></body></html>")
+                                       .toUtf8());
+    });
+    QVERIFY(Load(path));
+    const std::optional<TPageSnapshot> snapshot = FPage->Snapshot();
+    QVERIFY(snapshot);
+    QStringList states;
+    for (const TPageElement& element : snapshot->TextAreas + snapshot->Inputs)
+        states << element.Name + "=" +
+                      (element.Editor == TEditorState::Ready      ? "ready"
+                       : element.Editor == TEditorState::Starting ? "starting"
+                                                                  : "none");
+    QCOMPARE(states.join(","), expected);
+    QVERIFY(snapshot->LoadedMs >= 0);
+}
+
+void TestWebPage::typedIntoEditors() {
+    // Two editors in one form, each its field's: the summary's after its hidden text area, the
+    // body's (named by an input= attribute) far from its hidden input; a plain text area. The
+    // page copies each region's text into its field when the form is sent.
+    FServer->Route("/typing", [](const THttpRequest&) {
+        return THttpResponse::Html(
+            "<!DOCTYPE html><html><body><form method=\"post\" action=\"/typed\">"
+            "<p><textarea name=\"summary\" hidden></textarea>"
+            "<div id=\"s\" contenteditable=\"true\" style=\"height: 40px\"></div></p>"
+            "<p><input type=\"hidden\" name=\"story\" id=\"story\"></p>"
+            "<p><textarea name=\"resource\"></textarea></p>"
+            "<div id=\"b\" contenteditable=\"true\" input=\"story\" style=\"height: 40px\">"
+            "<p>old text</p></div></form><script>document.forms[0].addEventListener('submit', "
+            "function () { this.summary.value = document.getElementById('s').innerText; "
+            "this.story.value = document.getElementById('b').innerText; });</script>"
+            "</body></html>");
+    });
+    QVERIFY(Load("/typing"));
+    TArticleFields article;
+    article.Summary = "One <b>line</b> &amp;";
+    article.Body = "First & <i>x</i>\n\nSecond  \u20ac";
+    article.ResourceBox = "Plain <b>text</b>\nstays";
+    const QString fields = QStringLiteral(
+        "summary=%edtartsummary%\u00a7story=%edtartbody%\u00a7resource=%edtresource%");
+    QVERIFY(SendSubmissionForm(*FPage, "", fields, article, "", "0").Ok);
+    const THttpRequest* sent = WaitForRequest("/typed");
+    QVERIFY(sent);
+    const auto lines = [](const QByteArray& text) {
+        QStringList result;
+        for (const QString& line : QString::fromUtf8(text).split(QRegularExpression("[\r\n]+")))
+            if (!line.trimmed().isEmpty())
+                result << QString(line).replace(QChar(0xa0), ' ').simplified();
+        return result;
+    };
+    QCOMPARE(lines(sent->Field("summary")), QStringList{"One <b>line</b> &amp;"});
+    // The old text was replaced, the paragraphs are the region's own.
+    QCOMPARE(lines(sent->Field("story")), (QStringList{"First & <i>x</i>", "Second \u20ac"}));
+    QCOMPARE(sent->Field("resource"), QByteArray("Plain <b>text</b>\r\nstays"));
 }
 
 INKRIDER_TEST_MAIN(TestWebPage, QApplication)

@@ -112,6 +112,7 @@ function inkriderEditors(doc) {
         target(region).dispatchEvent(new KeyboardEvent('keyup', init));
     }
     var jobs = doc.__inkriderTyping || (doc.__inkriderTyping = []);
+    var settleMs = 500;
     return {
         state: function (field) {
             if (!hiddenField(field))
@@ -147,6 +148,7 @@ function inkriderEditors(doc) {
             function next() {
                 if (!keys.length) {
                     job.done = true;
+                    job.doneAt = Date.now();
                     return;
                 }
                 try {
@@ -165,7 +167,8 @@ function inkriderEditors(doc) {
         typed: function () {
             for (var i = 0; i < jobs.length; ++i) {
                 var job = jobs[i];
-                if (!job.done)
+                // Some editors write their field a while after the last keystroke.
+                if (!job.done || (!job.error && Date.now() - job.doneAt < settleMs))
                     return { done: false, ok: false, error: '' };
                 if (job.error)
                     return { done: true, ok: false, error: 'the editor of "' + job.field + '": ' + job.error };

@@ -8,7 +8,8 @@
 // container that holds both, in the field's form. Text reaches it as typing does: the region is
 // focused and selected whole, then each line goes in as an insertText and each line break as an
 // Enter, offered to the editor first (beforeinput, keydown) and done by the browser's own
-// editing when the editor leaves it, one keystroke per animation frame.
+// editing when the editor leaves it, one keystroke per animation frame. The typing counts as over
+// half a second after the last keystroke: some editors write their field after a pause.
 
 #include <QString>
 

@@ -135,6 +135,10 @@ public:
     // Shows the browser panel while "Show Browser" is on or a directory waits for the user;
     // otherwise the browser goes back to its place out of sight.
     void UpdateBrowserPanel();
+    // The narrowest the main page gets beside the browser panel: its content whole.
+    int MainPageMinimumWidth() const;
+    // The browser as a window of its own, where the main window has no room for the panel.
+    void ShowBrowserWindow();
     // Change events of the eight article texts and of cbxCategory: the article is saved.
     void edtTitleChange();
     void cbxCategoryChange();
@@ -178,6 +182,8 @@ private:
     QWidget* BuildDirectoryGroup();
     QWidget* BuildArticleGroup();
     QWidget* BuildLogGroup();
+    // The log group's height that shows lines lines of the log.
+    int LogGroupHeight(int lines) const;
     QWidget* BuildLinkPanel();
     void BuildStatusBar();
     void BuildBrowser();

@@ -7,8 +7,13 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QWebEngineView>
+#include <algorithm>
 
 void TfrmMain::btnShowBrowserClick() {
     UpdateBrowserPanel();
@@ -24,6 +29,17 @@ void TfrmMain::btnSkipClick() {
         FEngine->SkipDirectory();
 }
 
+namespace {
+// Below this the page is of little use in a panel: it gets a window of its own instead.
+constexpr int BrowserPanelMinWidth = 420;
+} // namespace
+
+int TfrmMain::MainPageMinimumWidth() const {
+    // The main page's content whole, with room for its vertical scroll bar.
+    return FC.panMain->minimumSizeHint().width() +
+           FC.scbMain->verticalScrollBar()->sizeHint().width() + 2 * FC.scbMain->frameWidth();
+}
+
 void TfrmMain::UpdateBrowserPanel() {
     const bool paused = FEngine && FEngine->DirectoryPaused();
     const bool show = FC.btnShowBrowser->isChecked() || paused;
@@ -34,27 +50,69 @@ void TfrmMain::UpdateBrowserPanel() {
         FC.frmBrowser->TakeView(view);
         if (paused)
             FC.frmBrowser->ShowPersonNeeded(FEngine->PausedDirectory(), FEngine->PausedWhat());
+        if (FC.frmBrowser->isWindow())
+            FC.frmBrowser->raise();
         return;
     }
     if (show == FC.frmBrowser->isVisible())
         return;
     if (show) {
         FC.frmBrowser->TakeView(view);
-        FC.frmBrowser->show();
-        if (FBrowserSizes.size() == 2 && FBrowserSizes[0] > 0 && FBrowserSizes[1] > 0)
-            FC.splBrowser->setSizes(FBrowserSizes);
-        else
-            FC.splBrowser->setSizes({FC.splBrowser->width() / 2, FC.splBrowser->width() / 2});
+        // The article, the directories and the tool bar keep their whole width; the page takes
+        // the rest, or a window of its own where the rest is too narrow for it.
+        const int mainWidth = MainPageMinimumWidth();
+        const int room = FC.splBrowser->width() - mainWidth - FC.splBrowser->handleWidth();
+        if (room >= BrowserPanelMinWidth) {
+            FC.scbMain->setMinimumWidth(mainWidth);
+            FC.frmBrowser->show();
+            const bool remembered =
+                FBrowserSizes.size() == 2 && FBrowserSizes[0] >= mainWidth && FBrowserSizes[1] > 0;
+            FC.splBrowser->setSizes(remembered ? FBrowserSizes : QList<int>{mainWidth, room});
+        } else {
+            ShowBrowserWindow();
+        }
     } else {
-        FBrowserSizes = FC.splBrowser->sizes();
+        if (FC.frmBrowser->isWindow()) {
+            FC.frmBrowser->hide();
+            FC.splBrowser->addWidget(FC.frmBrowser); // back into the window, hidden
+        } else {
+            FBrowserSizes = FC.splBrowser->sizes();
+        }
         FC.frmBrowser->hide();
         FC.frmBrowser->ReturnView();
+        FC.scbMain->setMinimumWidth(0);
     }
+}
+
+void TfrmMain::ShowBrowserWindow() {
+    // A window of the main window's: it goes with it, and closing it turns "Show Browser" off.
+    FC.frmBrowser->setParent(this, Qt::Window);
+    FC.frmBrowser->setWindowTitle(tr("Browser") + QStringLiteral(" \u2014 ") + windowTitle());
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    FC.frmBrowser->resize(std::min(1024, area.width() * 3 / 4),
+                          std::min(768, area.height() * 3 / 4));
+    FC.frmBrowser->move(area.center() - FC.frmBrowser->rect().center());
+    FC.frmBrowser->show();
+    FC.frmBrowser->raise();
 }
 
 void TfrmMain::ConnectPersonNeeded() {
     connect(FC.frmBrowser, &TfrmBrowser::ContinueClicked, this, &TfrmMain::btnContinueClick);
     connect(FC.frmBrowser, &TfrmBrowser::SkipClicked, this, &TfrmMain::btnSkipClick);
+    connect(FC.frmBrowser, &TfrmBrowser::Closed, this, [this] {
+        // Its own window closed: back into the main window (after the close has run), and
+        // "Show Browser" is off. A directory that waits for the user still needs the page.
+        QTimer::singleShot(0, this, [this] {
+            if (FClosing || !FC.frmBrowser->isWindow())
+                return;
+            FC.splBrowser->addWidget(FC.frmBrowser);
+            FC.frmBrowser->hide();
+            FC.frmBrowser->ReturnView();
+            const QSignalBlocker blocker(FC.btnShowBrowser);
+            FC.btnShowBrowser->setChecked(false);
+            UpdateBrowserPanel();
+        });
+    });
     connect(FEngine, &TSubmitEngine::PersonNeeded, this,
             [this](const QString& url, const QString& what) {
                 // Another page's directory may be waiting already: it is shown first.

@@ -56,7 +56,7 @@ void TfrmMain::SaveWindowState() {
     state.LogSizes = FC.splLog->sizes();
     state.ShowBrowser = FC.btnShowBrowser->isChecked();
     // Sizes with the panel shown: a hidden panel's size is zero.
-    if (FC.frmBrowser->isVisible())
+    if (FC.frmBrowser->isVisible() && !FC.frmBrowser->isWindow())
         FBrowserSizes = FC.splBrowser->sizes();
     state.BrowserSizes = FBrowserSizes;
     QString error;

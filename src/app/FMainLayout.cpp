@@ -29,11 +29,13 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <algorithm>
 #include <limits>
 
 // The resources live in a static library: register them before the first use.
@@ -50,7 +52,8 @@ constexpr int SummaryHeight = 57;
 constexpr int ResourceBoxHeight = 52;
 constexpr int DirectoryGroupWidth = 288;
 constexpr int ToolBarButtonWidth = 96;
-constexpr int LogGroupHeight = 87;
+// The log shows this many lines unless the user moves its splitter.
+constexpr int LogLines = 10;
 
 QString BuiltInStyleSheet() {
     RegisterResources();
@@ -181,7 +184,7 @@ QWidget* TfrmMain::BuildMainPage() {
     FC.splLog->setStretchFactor(0, 1);
     FC.splLog->setStretchFactor(1, 0);
     FC.splLog->setChildrenCollapsible(false);
-    FC.splLog->setSizes({ArticleDesignSize.height(), LogGroupHeight});
+    FC.splLog->setSizes({ArticleDesignSize.height(), LogGroupHeight(LogLines)});
     layout->addWidget(FC.splLog, 1);
 
     layout->addWidget(BuildLinkPanel());
@@ -397,6 +400,17 @@ QWidget* TfrmMain::BuildLogGroup() {
     layout->addWidget(FC.rchSubLog);
     FC.grpLog->setMinimumHeight(60);
     return FC.grpLog;
+}
+
+int TfrmMain::LogGroupHeight(int lines) const {
+    // Measured in the log's own face, as the style sheet gives it.
+    FC.grpLog->ensurePolished();
+    FC.rchSubLog->ensurePolished();
+    const int text = FC.rchSubLog->fontMetrics().lineSpacing() * lines +
+                     2 * FC.rchSubLog->frameWidth() +
+                     2 * int(FC.rchSubLog->document()->documentMargin()) + 2;
+    const int chrome = FC.grpLog->sizeHint().height() - FC.rchSubLog->sizeHint().height();
+    return text + std::max(chrome, 0);
 }
 
 QWidget* TfrmMain::BuildLinkPanel() {

@@ -4,6 +4,7 @@
 #include "DefaultBrowser.h"
 #include "DirectoryStore.h"
 #include "FAbout.h"
+#include "FBrowser.h"
 #include "FMain.h"
 #include "LoopbackHttpServer.h"
 #include "MessageBox.h"
@@ -34,6 +35,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -116,6 +120,8 @@ private Q_SLOTS:
     void addressButtons_data();
     void addressButtons();
     void directorySelection();
+    void browserLeavesTheMainPageWhole_data();
+    void browserLeavesTheMainPageWhole();
     void unbrandedAboutAndHelp_data();
     void unbrandedAboutAndHelp();
     void startsTypingInTheTitle();
@@ -242,7 +248,11 @@ void TestApp::sizesAndPlaces() {
     QCOMPARE(window.windowTitle(), QStringLiteral("Inkrider"));
     QCOMPARE(c.panBanner->height(), 65);
     QCOMPARE(c.grpDirectories->width(), 288);
-    QCOMPARE(c.grpLog->height(), 87);
+    // The log shows ten whole lines; the page does not scroll for it.
+    const int logHeight = c.grpLog->height();
+    QVERIFY2(c.rchSubLog->viewport()->height() / c.rchSubLog->fontMetrics().lineSpacing() >= 10,
+             qPrintable(QString::number(c.rchSubLog->viewport()->height())));
+    QVERIFY(!c.scbMain->verticalScrollBar()->isVisible());
     QCOMPARE(c.panLinks->height(), 36);
     QCOMPARE(c.panQueue->width(), 162);
     QCOMPARE(c.MainGauge->width(), 130);
@@ -272,10 +282,11 @@ void TestApp::sizesAndPlaces() {
         QVERIFY(!timer->isActive());
 
     // Wider and taller: only the directory list and article keep their width, the log its height.
-    window.resize(1200, 800);
+    window.resize(1280, 800);
     QApplication::processEvents();
     QCOMPARE(c.grpDirectories->width(), 288);
-    QCOMPARE(c.grpLog->height(), 87);
+    QCOMPARE(c.grpLog->height(), logHeight);
+    QVERIFY(c.rchSubLog->viewport()->height() / c.rchSubLog->fontMetrics().lineSpacing() >= 10);
     QCOMPARE(c.panBanner->height(), 65);
 }
 
@@ -668,6 +679,75 @@ void TestApp::unbrandedAboutAndHelp() {
         QCOMPARE(ShownBoxes().size(), 1);
         QCOMPARE(ShownBoxes().first().Kind, TMessageKind::Error);
         QVERIFY2(ShownBoxes().first().Text.contains(help), qPrintable(ShownBoxes().first().Text));
+    }
+}
+
+void TestApp::browserLeavesTheMainPageWhole_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("panel"); // beside the main page, or a window of its own
+    QTest::newRow("1600x900") << QSize(1600, 900) << true;
+    QTest::newRow("1280x800") << QSize(1280, 800) << false;
+    QTest::newRow("1024x600") << QSize(1024, 600) << false;
+}
+
+// "Show Browser" never hides or squeezes the article, the directories or the tool bar; the page
+// comes with its title and address, and between directories says what it waits for.
+void TestApp::browserLeavesTheMainPageWhole() {
+    QFETCH(QSize, size);
+    QFETCH(bool, panel);
+    TLoopbackHttpServer server;
+    QVERIFY(server.Listen());
+    server.SetFallback([](const THttpRequest&) {
+        return THttpResponse::Html(
+            "<html><head><title>Submit an article</title></head><body>Form</body></html>");
+    });
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    ShowAndSettle(window);
+    window.resize(size);
+    QApplication::processEvents();
+    const int mainWidth = c.scbMain->width();
+    c.btnShowBrowser->click();
+    QApplication::processEvents();
+    QVERIFY(c.frmBrowser->isVisible());
+    QCOMPARE(c.frmBrowser->isWindow(), !panel);
+    QCOMPARE(c.wbBrowse->parentWidget(), c.frmBrowser);
+    // The main page as wide as it needs: nothing slides out of view.
+    QVERIFY(!c.scbMain->horizontalScrollBar()->isVisible());
+    QVERIFY(c.scbMain->width() >= c.panMain->minimumSizeHint().width());
+    if (!panel)
+        QCOMPARE(c.scbMain->width(), mainWidth);
+    for (QWidget* part : std::initializer_list<QWidget*>{c.grpArticle, c.grpDirectories,
+                                                         c.btnShowBrowser, c.btnSubmit, c.btnHelp})
+        QVERIFY2(part->visibleRegion().boundingRect().size() == part->size(),
+                 qPrintable(part->objectName()));
+    if (panel)
+        QVERIFY(c.frmBrowser->width() >= 420);
+    // Blank between directories: it says so instead of showing white.
+    QVERIFY(c.frmBrowser->lblWaiting->isVisible());
+    QCOMPARE(c.frmBrowser->lblWaiting->text(), QStringLiteral("Waiting for the next directory"));
+    QVERIFY(c.frmBrowser->edtPageAddress->text().isEmpty());
+    // A page: its title and address above it.
+    c.wbBrowse->load(QUrl(server.BaseUrl() + "/submit.php"));
+    QTRY_COMPARE_WITH_TIMEOUT(c.frmBrowser->lblPageTitle->text(),
+                              QStringLiteral("Submit an article"), 20000);
+    QCOMPARE(c.frmBrowser->edtPageAddress->text(), server.BaseUrl() + "/submit.php");
+    QVERIFY(c.frmBrowser->lblWaiting->isHidden());
+    QCOMPARE(c.frmBrowser->edtPageAddress->accessibleName(), QStringLiteral("Page address"));
+    // Off again: the browser goes back where it is parked, the main page as before.
+    c.btnShowBrowser->click();
+    QApplication::processEvents();
+    QVERIFY(c.frmBrowser->isHidden());
+    QVERIFY(!c.frmBrowser->isWindow());
+    QCOMPARE(c.wbBrowse->parentWidget(), &window);
+    if (!panel) {
+        // Its own window closed by the user: "Show Browser" goes off with it.
+        c.btnShowBrowser->click();
+        QVERIFY(c.frmBrowser->isWindow());
+        c.frmBrowser->close();
+        QTRY_VERIFY(!c.btnShowBrowser->isChecked());
+        QVERIFY(!c.frmBrowser->isWindow());
+        QCOMPARE(c.wbBrowse->parentWidget(), &window);
     }
 }
 

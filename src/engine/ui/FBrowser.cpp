@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -14,6 +15,28 @@ TfrmBrowser::TfrmBrowser(QWidget* parent) : QWidget(parent) {
     FLayout = new QVBoxLayout(this);
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
+
+    panAddress = new QWidget(this);
+    panAddress->setObjectName(QStringLiteral("panAddress"));
+    auto* address = new QVBoxLayout(panAddress);
+    address->setContentsMargins(6, 4, 6, 4);
+    address->setSpacing(2);
+    lblPageTitle = new QLabel(panAddress);
+    lblPageTitle->setObjectName(QStringLiteral("lblPageTitle"));
+    // The page's own words: shown as they stand, never as markup; the name follows the text.
+    lblPageTitle->setTextFormat(Qt::PlainText);
+    lblPageTitle->setAccessibleDescription(tr("Page title"));
+    QFont titleFont = lblPageTitle->font();
+    titleFont.setBold(true);
+    lblPageTitle->setFont(titleFont);
+    edtPageAddress = new QLineEdit(panAddress);
+    edtPageAddress->setObjectName(QStringLiteral("edtPageAddress"));
+    edtPageAddress->setReadOnly(true);
+    edtPageAddress->setAccessibleName(tr("Page address"));
+    edtPageAddress->setFrame(false);
+    address->addWidget(lblPageTitle);
+    address->addWidget(edtPageAddress);
+    FLayout->addWidget(panAddress);
 
     panPersonNeeded = new QWidget(this);
     panPersonNeeded->setObjectName(QStringLiteral("panPersonNeeded"));
@@ -53,6 +76,15 @@ TfrmBrowser::TfrmBrowser(QWidget* parent) : QWidget(parent) {
     FLayout->addWidget(panPersonNeeded);
     panPersonNeeded->hide();
 
+    lblWaiting = new QLabel(tr("Waiting for the next directory"), this);
+    lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
+    lblWaiting->setAlignment(Qt::AlignCenter);
+    lblWaiting->setAutoFillBackground(true);
+    lblWaiting->setBackgroundRole(QPalette::Window);
+    lblWaiting->setForegroundRole(QPalette::PlaceholderText);
+    lblWaiting->hide();
+    ShowPageState();
+
     connect(btnContinue, &QPushButton::clicked, this, &TfrmBrowser::ContinueClicked);
     connect(btnSkip, &QPushButton::clicked, this, &TfrmBrowser::SkipClicked);
 }
@@ -76,6 +108,12 @@ void TfrmBrowser::TakeView(QWebEngineView* view) {
     view->setAccessibleName(tr("Directory page"));
     FLayout->addWidget(view, 1);
     view->show();
+    view->installEventFilter(this);
+    FViewConnections
+        << connect(view, &QWebEngineView::urlChanged, this, &TfrmBrowser::ShowPageState)
+        << connect(view, &QWebEngineView::titleChanged, this, &TfrmBrowser::ShowPageState)
+        << connect(view, &QWebEngineView::loadFinished, this, &TfrmBrowser::ShowPageState);
+    ShowPageState();
 }
 
 void TfrmBrowser::ReturnView() {
@@ -83,6 +121,11 @@ void TfrmBrowser::ReturnView() {
     FView = nullptr;
     if (!view)
         return;
+    for (const QMetaObject::Connection& connection : FViewConnections)
+        disconnect(connection);
+    FViewConnections.clear();
+    view->removeEventFilter(this);
+    ShowPageState();
     FLayout->removeWidget(view);
     view->setFocusPolicy(FHomeFocus);
     if (FHomeWindow) {
@@ -113,6 +156,38 @@ void TfrmBrowser::HidePersonNeeded() {
 
 bool TfrmBrowser::PersonNeededShown() const {
     return !panPersonNeeded->isHidden();
+}
+
+void TfrmBrowser::ShowPageState() {
+    const QUrl url = FView ? FView->url() : QUrl();
+    // The blank page between directories is no page of the user's: say what happens instead.
+    const bool blank = url.isEmpty() || url.toString() == QLatin1String("about:blank");
+    const QString title = blank ? QString() : FView->title();
+    lblPageTitle->setText(blank ? tr("No page") : title);
+    edtPageAddress->setText(blank ? QString() : url.toDisplayString());
+    edtPageAddress->setCursorPosition(0);
+    lblWaiting->setVisible(FView && blank);
+    if (lblWaiting->isVisible()) {
+        PlaceWaiting();
+        lblWaiting->raise();
+    }
+}
+
+void TfrmBrowser::PlaceWaiting() {
+    // Over the view rather than instead of it: a view that is hidden is throttled.
+    if (FView)
+        lblWaiting->setGeometry(FView->geometry());
+}
+
+void TfrmBrowser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceWaiting();
+}
+
+bool TfrmBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        PlaceWaiting();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmBrowser::closeEvent(QCloseEvent* event) {

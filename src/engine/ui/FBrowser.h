@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWebEngineView;
@@ -30,6 +31,12 @@ public:
     bool PersonNeededShown() const;
 
     // Components, by the names the window and the tests use.
+    // The page's title and address, above it.
+    QWidget* panAddress = nullptr;
+    QLabel* lblPageTitle = nullptr;
+    QLineEdit* edtPageAddress = nullptr;
+    // Over the view while it shows the blank page between directories.
+    QLabel* lblWaiting = nullptr;
     QWidget* panPersonNeeded = nullptr;
     QLabel* lblPersonNeeded = nullptr;
     QLabel* lblPersonWhat = nullptr;
@@ -44,10 +51,17 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The title and address of the view's page, and the waiting text while it is blank.
+    void ShowPageState();
+    void PlaceWaiting();
+
     QVBoxLayout* FLayout = nullptr;
     QPointer<QWebEngineView> FView;
+    QList<QMetaObject::Connection> FViewConnections;
     QPointer<QWidget> FHome; // the view's parent while parked (none: a window of its own)
     QRect FHomeGeometry;
     Qt::FocusPolicy FHomeFocus = Qt::NoFocus;

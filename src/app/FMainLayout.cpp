@@ -205,9 +205,14 @@ QWidget* TfrmMain::BuildToolBar() {
     for (QPushButton* button :
          {FC.btnSubmit, FC.btnStop, FC.btnMakeMoney, FC.btnAbout, FC.btnHistory})
         layout->addWidget(button);
+    FC.btnSubmit->setIcon(ThemeIcon("mail-send"));
+    FC.btnStop->setIcon(ThemeIcon("process-stop"));
+    FC.btnAbout->setIcon(ThemeIcon("help-about"));
+    FC.btnHistory->setIcon(ThemeIcon("document-open-recent"));
     // Shows the page being worked; off, the browser stays out of sight as it always has.
     FC.btnShowBrowser = Button("btnShowBrowser", tr("Show &Browser"), bar);
     FC.btnShowBrowser->setCheckable(true);
+    FC.btnShowBrowser->setIcon(ThemeIcon("internet-web-browser"));
     layout->addWidget(FC.btnShowBrowser);
     layout->addSpacing(12);
     FC.cbxPace = Named(new QComboBox(bar), "cbxPace", tr("Pace:"));
@@ -228,9 +233,12 @@ QWidget* TfrmMain::BuildToolBar() {
     layout->addWidget(FC.lblJobs);
     layout->addWidget(FC.edtJobs);
     layout->addStretch(1);
-    FC.btnNews = PictureButton("btnNews", tr("Check News"), NewsGlyph(), bar);
-    FC.btnUpdate = PictureButton("btnUpdate", tr("Check Updates"), UpdateGlyph(), bar);
-    FC.btnHelp = PictureButton("btnHelp", tr("Help"), HelpGlyph(), bar);
+    // The desktop's own icons where its theme names the action; drawn ones otherwise.
+    FC.btnNews =
+        PictureButton("btnNews", tr("Check News"), ThemeIcon("mail-unread", NewsGlyph()), bar);
+    FC.btnUpdate = PictureButton("btnUpdate", tr("Check Updates"),
+                                 ThemeIcon("system-software-update", UpdateGlyph()), bar);
+    FC.btnHelp = PictureButton("btnHelp", tr("Help"), ThemeIcon("help-contents", HelpGlyph()), bar);
     layout->addWidget(FC.btnNews);
     layout->addWidget(FC.btnUpdate);
     layout->addWidget(FC.btnHelp);

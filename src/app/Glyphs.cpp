@@ -5,12 +5,20 @@
 #include <QPixmap>
 #include <functional>
 
+const QList<int> GlyphSizes = {16, 24, 32, 36, 48, 64};
+
+QIcon ThemeIcon(const char* name, const QIcon& fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+}
+
 namespace {
 const QColor GlyphInk(0x2b, 0x4a, 0x6f);
 
 QIcon Draw(const std::function<void(QPainter&, qreal)>& paint) {
     QIcon icon;
-    for (int side : {16, 24, 32, 48}) {
+    // Every size a 16, 24 or 32 pixel icon needs at 1x, 1.5x and 2x, each drawn at its own
+    // size so none is scaled.
+    for (int side : GlyphSizes) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

@@ -3,6 +3,14 @@
 // in code so they scale and need no image files.
 
 #include <QIcon>
+#include <QList>
+
+// The pixel sizes each drawn glyph holds.
+extern const QList<int> GlyphSizes;
+
+// The desktop icon theme's icon for an action of that freedesktop name; fallback where the
+// theme has none (a null icon: no icon at all).
+QIcon ThemeIcon(const char* name, const QIcon& fallback = QIcon());
 
 QIcon NewsGlyph();   // an envelope
 QIcon UpdateGlyph(); // a circular arrow

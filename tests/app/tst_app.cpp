@@ -247,7 +247,9 @@ void TestApp::sizesAndPlaces() {
     QApplication::processEvents();
     QCOMPARE(window.windowTitle(), QStringLiteral("Inkrider"));
     QCOMPARE(c.panBanner->height(), 65);
-    QCOMPARE(c.grpDirectories->width(), 288);
+    // Its designed width, or its buttons' whole captions in the desktop's style.
+    const int directoriesWidth = c.grpDirectories->width();
+    QVERIFY(directoriesWidth >= 288 && directoriesWidth < 288 + 20);
     // The log shows ten whole lines; the page does not scroll for it.
     const int logHeight = c.grpLog->height();
     QVERIFY2(c.rchSubLog->viewport()->height() / c.rchSubLog->fontMetrics().lineSpacing() >= 10,
@@ -284,7 +286,7 @@ void TestApp::sizesAndPlaces() {
     // Wider and taller: only the directory list and article keep their width, the log its height.
     window.resize(1280, 800);
     QApplication::processEvents();
-    QCOMPARE(c.grpDirectories->width(), 288);
+    QCOMPARE(c.grpDirectories->width(), directoriesWidth);
     QCOMPARE(c.grpLog->height(), logHeight);
     QVERIFY(c.rchSubLog->viewport()->height() / c.rchSubLog->fontMetrics().lineSpacing() >= 10);
     QCOMPARE(c.panBanner->height(), 65);

@@ -8,6 +8,7 @@
 #include "FBrowser.h"
 #include "FMain.h"
 #include "FNews.h"
+#include "Glyphs.h"
 #include "HttpClient.h"
 #include "InstallationSettings.h"
 #include "LiveUpdate.h"
@@ -20,6 +21,7 @@
 #include "SettingsFile.h"
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 #include "WindowFixture.h"
 #include "WindowPlacement.h"
 #include "WindowState.h"
@@ -27,10 +29,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -156,6 +162,9 @@ class TestDesktop : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void desktopIconsWhereTheThemeNamesThem();
+    void desktopPaletteDarkIncluded();
+    void glyphsCrispAtEveryScale();
     void articleFieldsStayUsable_data();
     void articleFieldsStayUsable();
     void designedSizes();
@@ -731,6 +740,81 @@ void TestDesktop::accountsWindowHasTheMainWindowsFont() {
     QCOMPARE(shown.pointSizeF(), c.edtTitle->font().pointSizeF());
     QCOMPARE(labelShown.pointSizeF(), c.edtTitle->font().pointSizeF());
     QCOMPARE(shown.family(), c.edtTitle->font().family());
+}
+
+// The desktop's icon theme gives the buttons their icons where it has one for the action; the
+// picture buttons keep a drawn one where it has none.
+void TestDesktop::desktopIconsWhereTheThemeNamesThem() {
+    QTemporaryDir themes;
+    WriteFile(themes.filePath(QStringLiteral("inkrider-test/index.theme")),
+              "[Icon Theme]\nName=inkrider-test\nDirectories=32x32\n\n[32x32]\nSize=32\n");
+    QVERIFY(QDir().mkpath(themes.filePath(QStringLiteral("inkrider-test/32x32"))));
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    for (const char* name : {"mail-send", "help-contents"})
+        QVERIFY(picture.save(themes.filePath(QStringLiteral("inkrider-test/32x32/%1.png")
+                                                 .arg(QLatin1String(name)))));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("inkrider-test"));
+    {
+        TfrmMain window(FFolder.path());
+        const TMainComponents& c = window.Components();
+        QCOMPARE(c.btnSubmit->icon().name(), QStringLiteral("mail-send"));
+        QCOMPARE(c.btnHelp->icon().name(), QStringLiteral("help-contents"));
+        // None in this theme: the drawn picture, and no icon on a push button.
+        QVERIFY(!c.btnUpdate->icon().isNull());
+        QVERIFY(c.btnUpdate->icon().name().isEmpty());
+        QVERIFY(c.btnStop->icon().isNull());
+    }
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    {
+        TfrmMain window(FFolder.path());
+        QVERIFY(!window.Components().btnHelp->icon().isNull());
+        QVERIFY(window.Components().btnSubmit->icon().isNull());
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
+}
+
+// Unbranded, the window wears the desktop's palette, a dark one as well.
+void TestDesktop::desktopPaletteDarkIncluded() {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    {
+        TfrmMain window(FFolder.path());
+        const TMainComponents& c = window.Components();
+        ShowAndSettle(window);
+        auto lightness = [](QWidget* widget) {
+            const QImage shot = widget->grab().toImage();
+            return QColor(shot.pixel(shot.width() / 2, shot.height() / 2)).lightness();
+        };
+        for (QWidget* part : std::initializer_list<QWidget*>{c.edtTitle, c.memBody, c.rchSubLog,
+                                                             c.lbxDirectories, c.panMain})
+            QVERIFY2(lightness(part) < 80, qPrintable(part->objectName()));
+        QCOMPARE(c.edtTitle->palette().color(QPalette::Text), QColor(0xee, 0xee, 0xee));
+    }
+    QApplication::setPalette(before);
+}
+
+// Each drawn picture holds the sizes a 16, 24 or 32 pixel icon needs at 1.5x and 2x.
+void TestDesktop::glyphsCrispAtEveryScale() {
+    for (const QIcon& icon : {NewsGlyph(), UpdateGlyph(), HelpGlyph(), AppGlyph(),
+                              AcceptedGlyph(), RefusedGlyph()}) {
+        const QList<QSize> sizes = icon.availableSizes();
+        for (const int side : {16, 24, 32})
+            for (const qreal scale : {1.0, 1.5, 2.0})
+                QVERIFY2(sizes.contains(QSize(int(side * scale), int(side * scale))),
+                         qPrintable(QStringLiteral("%1 at %2").arg(side).arg(scale)));
+    }
 }
 
 void TestDesktop::statusTextsReachAssistiveTools() {

@@ -26,6 +26,8 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -67,7 +69,10 @@ private:
     static QVariant RunInPage(const TfrmMain& window, const QString& script);
     // Clicks into the page's field of that name and types the text, as a person does.
     static bool TypeIntoPage(const TfrmMain& window, const QString& field, const QString& text);
+    // The window, and the browser where it is a window of its own, as "name.png" and
+    // "name-browser.png".
     static void Screenshot(TfrmMain& window, const QString& name);
+    static void SaveShot(QWidget& widget, const QString& name);
     static TRunTimings ShortTimings(int pauseLimitMs);
     void Select(TfrmMain& window, const QStringList& sites);
     // The log as "colour|text after the date and time" lines.
@@ -112,6 +117,7 @@ QStringList TE2eWindowTest::LogLines(const TfrmMain& window) {
 void TE2eWindowTest::submitSelectedDirectories() {
     FSites.Server().ClearRequests();
     TfrmMain window(FFolder.path());
+    window.resize(1280, 800);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(FBoxes.isEmpty(), qPrintable(FBoxes.join('\n')));
@@ -153,6 +159,7 @@ void TE2eWindowTest::submitSelectedDirectories() {
     QVERIFY(item(refused)->data(Qt::AccessibleDescriptionRole).toString().isEmpty());
     QCOMPARE(c.lblRunSummary->text(), QStringLiteral("1 of 2 accepted"));
     QVERIFY(c.lblRunSummary->isVisible());
+    Screenshot(window, "main-after-run");
     QVERIFY(c.btnRunHistory->isVisible());
     QCOMPARE(QAccessible::queryAccessibleInterface(c.lblRunSummary)->text(QAccessible::Name),
              QStringLiteral("1 of 2 accepted"));
@@ -366,12 +373,19 @@ bool TE2eWindowTest::TypeIntoPage(const TfrmMain& window, const QString& field,
 }
 
 void TE2eWindowTest::Screenshot(TfrmMain& window, const QString& name) {
+    SaveShot(window, name);
+    TfrmBrowser* browser = window.Components().frmBrowser;
+    if (browser->isWindow() && browser->isVisible())
+        SaveShot(*browser, name + QStringLiteral("-browser"));
+}
+
+void TE2eWindowTest::SaveShot(QWidget& widget, const QString& name) {
     const QString folder = qEnvironmentVariable("INKRIDER_SCREENSHOTS");
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
     QTest::qWait(300); // the page's last frame reaches the view
-    QVERIFY(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    QVERIFY(widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
 TRunTimings TE2eWindowTest::ShortTimings(int pauseLimitMs) {
@@ -436,6 +450,7 @@ void TE2eWindowTest::showBrowser() {
         window.close();
     }
     TfrmMain window(FFolder.path());
+    window.resize(1280, 800);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const TMainComponents& c = window.Components();
@@ -444,6 +459,8 @@ void TE2eWindowTest::showBrowser() {
     // A run with the browser in view works as it does out of sight.
     Select(window, {"good"});
     QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.frmBrowser->edtPageAddress->text().isEmpty(), 30000);
+    Screenshot(window, "browser-shown");
     QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
                               60000);
     QVERIFY2(c.rchSubLog->toPlainText().contains(QStringLiteral("Article submitted for review")),
@@ -456,7 +473,7 @@ void TE2eWindowTest::showBrowser() {
 void TE2eWindowTest::personSolvesTheCaptcha() {
     FSites.Server().ClearRequests();
     TfrmMain window(FFolder.path());
-    window.resize(1400, 820);
+    window.resize(1280, 800);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.Engine()->SetTimings(ShortTimings(60000)));
@@ -476,6 +493,9 @@ void TE2eWindowTest::personSolvesTheCaptcha() {
     const QString site = FSites.BaseUrl() + "/captcha", in = " in \"" + site + "\"";
     QCOMPARE(LogLines(window).last(),
              "#000000|Waiting for you: the page shows a captcha picture" + in);
+    // The log's line is there whole: the main page keeps its width, the log wraps its lines.
+    QVERIFY(!c.scbMain->horizontalScrollBar()->isVisible());
+    QVERIFY(c.rchSubLog->document()->idealWidth() <= c.rchSubLog->viewport()->width());
     QVERIFY(!c.tmrCancel->isActive());
     QVERIFY(!c.tmrSubmit->isActive());
     // Nothing was filled: the form is as the site sent it.
@@ -570,6 +590,8 @@ void TE2eWindowTest::historyRetriesFailures() {
         if (!history)
             return;
         poll.stop();
+        history->resize(1280, 800);
+        SaveShot(*history, "history");
         const QTreeWidgetItem* run = history->lvwRuns->topLevelItem(0);
         shown << run->text(0) << run->text(3) << run->text(6);
         // Each directory's outcome, and what its page said around the failure marker.

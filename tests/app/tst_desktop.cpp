@@ -752,8 +752,8 @@ void TestDesktop::desktopIconsWhereTheThemeNamesThem() {
     QImage picture(32, 32, QImage::Format_ARGB32);
     picture.fill(Qt::darkGreen);
     for (const char* name : {"mail-send", "help-contents"})
-        QVERIFY(picture.save(themes.filePath(QStringLiteral("inkrider-test/32x32/%1.png")
-                                                 .arg(QLatin1String(name)))));
+        QVERIFY(picture.save(themes.filePath(
+            QStringLiteral("inkrider-test/32x32/%1.png").arg(QLatin1String(name)))));
     const QStringList paths = QIcon::themeSearchPaths();
     const QString theme = QIcon::themeName();
     QIcon::setThemeSearchPaths({themes.path()});
@@ -807,8 +807,8 @@ void TestDesktop::desktopPaletteDarkIncluded() {
 
 // Each drawn picture holds the sizes a 16, 24 or 32 pixel icon needs at 1.5x and 2x.
 void TestDesktop::glyphsCrispAtEveryScale() {
-    for (const QIcon& icon : {NewsGlyph(), UpdateGlyph(), HelpGlyph(), AppGlyph(),
-                              AcceptedGlyph(), RefusedGlyph()}) {
+    for (const QIcon& icon :
+         {NewsGlyph(), UpdateGlyph(), HelpGlyph(), AppGlyph(), AcceptedGlyph(), RefusedGlyph()}) {
         const QList<QSize> sizes = icon.availableSizes();
         for (const int side : {16, 24, 32})
             for (const qreal scale : {1.0, 1.5, 2.0})

@@ -102,13 +102,14 @@ def read_node(pyatspi, node, depth=0):
     return entry
 
 
-def find(pyatspi, node, role, name):
-    if node.getRoleName() == role and node.name == name:
+def find(pyatspi, node, role, name, key="name"):
+    """The first node of that role whose name (or whose key, such as "description") is name."""
+    if node.getRoleName() == role and getattr(node, key) == name:
         return node
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
-            found = find(pyatspi, child, role, name)
+            found = find(pyatspi, child, role, name, key)
             if found is not None:
                 return found
     return None
@@ -126,24 +127,12 @@ def press(pyatspi, app, name):
     fail("button %r offers no press action" % name)
 
 
-def find_described(pyatspi, node, role, description):
-    if node.getRoleName() == role and node.description == description:
-        return node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            found = find_described(pyatspi, child, role, description)
-            if found is not None:
-                return found
-    return None
-
-
 def wait_for_text(pyatspi, app, description, seconds):
     """The name (what a screen reader speaks) of the label described as description, once it
     shows some text."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        label = find_described(pyatspi, app, "label", description)
+        label = find(pyatspi, app, "label", description, "description")
         if label is not None and label.name:
             return label.name
         time.sleep(0.2)

@@ -544,13 +544,17 @@ std::optional<QByteArray> ReadEvidence(const QString& folder, const QString& nam
 
 std::optional<QByteArray> THistoryStore::Markup(const THistoryDirectory& directory,
                                                 QString* error) const {
-    const std::optional<QByteArray> packed =
-        ReadEvidence(EvidenceFolder(), directory.MarkupFile, error);
+    return ReadMarkup(EvidenceFolder(), directory.MarkupFile, error);
+}
+
+std::optional<QByteArray> THistoryStore::ReadMarkup(const QString& evidenceFolder,
+                                                    const QString& markupFile, QString* error) {
+    const std::optional<QByteArray> packed = ReadEvidence(evidenceFolder, markupFile, error);
     if (!packed)
         return std::nullopt;
     std::optional<QByteArray> markup = GzipDecompress(*packed, MarkupLimit);
     if (!markup && error)
-        *error = QStringLiteral("The kept markup \"%1\" is damaged.").arg(directory.MarkupFile);
+        *error = QStringLiteral("The kept markup \"%1\" is damaged.").arg(markupFile);
     return markup;
 }
 

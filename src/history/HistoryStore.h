@@ -109,6 +109,9 @@ public:
     // The kept markup as it was read from the page, and the screenshot's PNG bytes; nullopt
     // with *error when none is kept or the file is gone or damaged.
     std::optional<QByteArray> Markup(const THistoryDirectory& directory, QString* error) const;
+    // Markup() without the store: it reads files only, so it may run on any thread.
+    static std::optional<QByteArray> ReadMarkup(const QString& evidenceFolder,
+                                                const QString& markupFile, QString* error);
     std::optional<QByteArray> Screenshot(const THistoryDirectory& directory, QString* error) const;
     // Those of urls that accepted an article with one of these hashes (ArticleHashes) in any
     // run, in the order of urls.

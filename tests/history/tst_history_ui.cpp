@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTreeWidget>
 
 namespace {
@@ -40,6 +41,7 @@ class THistoryWindowTest : public QObject {
 private slots:
     void listsRunsNewestFirst();
     void showsTheEvidence();
+    void largeMarkupReadBeside();
     void retryAndResume_data();
     void retryAndResume();
     void exportsTheChosenRun();
@@ -75,6 +77,35 @@ void THistoryWindowTest::listsRunsNewestFirst() {
     QVERIFY(messages.Shown.isEmpty());
 }
 
+void THistoryWindowTest::largeMarkupReadBeside() {
+    // A very large page is read, unpacked and cut beside the window, which shows what it can
+    // at once and the markup's start, with a note, once read.
+    THistoryFixture h;
+    const qint64 run = h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}});
+    const QByteArray markup = "<html>" + QByteArray(3 * TfrmHistory::MarkupShown, 'x');
+    QString error;
+    QVERIFY(h.Store->SaveEvidence(h.Run(run).Directories.at(0).Id, &markup, nullptr, &error));
+    const QByteArray small = "<body>small</body>";
+    QVERIFY(h.Store->SaveEvidence(h.Run(run).Directories.at(1).Id, &small, nullptr, &error));
+    TRecordedMessages messages;
+    TfrmHistory window(*h.Store, false, messages);
+    QCOMPARE(window.memMarkup->toPlainText(), QString("Reading the markup..."));
+    QTRY_VERIFY(window.memMarkup->toPlainText() != "Reading the markup...");
+    const QString shown = window.memMarkup->toPlainText();
+    QVERIFY2(shown.startsWith("[The page's markup is "), qPrintable(shown.left(200)));
+    const qsizetype start = shown.indexOf("\n\n<html>") + 2;
+    QCOMPARE(shown.mid(start), QString::fromLatin1(markup.left(TfrmHistory::MarkupShown)));
+    // Another directory chosen while the first is still being read shows its own.
+    window.lvwDirectories->setCurrentItem(window.lvwDirectories->topLevelItem(1));
+    window.lvwDirectories->setCurrentItem(window.lvwDirectories->topLevelItem(0));
+    window.lvwDirectories->setCurrentItem(window.lvwDirectories->topLevelItem(1));
+    QTRY_COMPARE(window.memMarkup->toPlainText(), QString::fromLatin1(small));
+    // The reads given up on end without showing theirs.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::processEvents();
+    QCOMPARE(window.memMarkup->toPlainText(), QString::fromLatin1(small));
+}
+
 void THistoryWindowTest::showsTheEvidence() {
     THistoryFixture h;
     const qint64 run = h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}});
@@ -99,7 +130,7 @@ void THistoryWindowTest::showsTheEvidence() {
     QCOMPARE(window.imgShot->pixmap().size(), QSize(40, 30));
     QCOMPARE(window.imgShot->pixmap().toImage().pixelColor(20, 15), QColor(0xe8, 0xf5, 0xe9));
     // The markup is shown as its text, not run.
-    QCOMPARE(window.memMarkup->toPlainText(), QString::fromUtf8(markup));
+    QTRY_COMPARE(window.memMarkup->toPlainText(), QString::fromUtf8(markup));
     QVERIFY(window.btnSaveMarkup->isEnabled());
     window.lvwDirectories->setCurrentItem(window.lvwDirectories->topLevelItem(1));
     QVERIFY(window.imgShot->pixmap().isNull());

@@ -11,12 +11,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -153,6 +155,7 @@ TfrmHistory::TfrmHistory(const THistoryStore& store, bool runInProgress, TUserMe
     connect(btnExport, &QPushButton::clicked, this, &TfrmHistory::btnExportClick);
     connect(btnSaveMarkup, &QPushButton::clicked, this, &TfrmHistory::btnSaveMarkupClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&FMarkupRead, &QFutureWatcherBase::finished, this, &TfrmHistory::MarkupRead);
     FormShow();
 }
 
@@ -286,10 +289,51 @@ void TfrmHistory::lvwDirectoriesChange() {
     }
     imgShot->setAccessibleDescription(
         shot.isNull() ? imgShot->text() : tr("The page %1 showed at its end").arg(directory->Url));
-    if (const std::optional<QByteArray> markup = FStore.Markup(*directory, &error))
-        memMarkup->setPlainText(QString::fromUtf8(*markup));
-    else
+    ShowMarkup(*directory);
+}
+
+void TfrmHistory::ShowMarkup(const THistoryDirectory& directory) {
+    if (directory.MarkupFile.isEmpty()) {
         memMarkup->setPlainText(tr("No markup is kept for this directory."));
+        return;
+    }
+    memMarkup->setPlainText(tr("Reading the markup..."));
+    auto promise = std::make_shared<QPromise<TMarkupView>>();
+    FMarkupRead.setFuture(promise->future());
+    promise->start();
+    const QString missing = tr("No markup is kept for this directory.");
+    const QString cut = tr("[The page's markup is %1 characters long; its first %2 are shown. "
+                           "\"Save Markup...\" saves all of it.]");
+    QThreadPool::globalInstance()->start([promise, folder = FStore.EvidenceFolder(),
+                                          file = directory.MarkupFile, id = directory.Id, missing,
+                                          cut] {
+        TMarkupView view{id, missing};
+        if (const std::optional<QByteArray> markup =
+                THistoryStore::ReadMarkup(folder, file, nullptr)) {
+            view.Text = QString::fromUtf8(*markup);
+            if (view.Text.size() > MarkupShown) {
+                // Never half a character.
+                qsizetype shown = MarkupShown;
+                if (view.Text.at(shown - 1).isHighSurrogate())
+                    --shown;
+                view.Text =
+                    cut.arg(QLocale().toString(view.Text.size()), QLocale().toString(shown)) +
+                    QStringLiteral("\n\n") + view.Text.left(shown);
+            }
+        }
+        promise->addResult(std::move(view));
+        promise->finish();
+    });
+}
+
+void TfrmHistory::MarkupRead() {
+    const THistoryDirectory* directory = ChosenDirectory();
+    if (FMarkupRead.future().resultCount() == 0 || !directory)
+        return;
+    const TMarkupView view = FMarkupRead.result();
+    // A directory chosen meanwhile has its own read under way.
+    if (view.Directory == directory->Id)
+        memMarkup->setPlainText(view.Text);
 }
 
 void TfrmHistory::btnRetryFailedClick() {

@@ -9,6 +9,7 @@
 #include "UserMessages.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 
 class QLabel;
 class QPlainTextEdit;
@@ -37,6 +38,8 @@ public:
     const THistoryRequest& Request() const { return FRequest; }
     // Chooses a run by id; false when the list has none such.
     bool SelectRun(qint64 run);
+    // The markup tab shows at most this many characters of a page, with a note when cut.
+    static constexpr qsizetype MarkupShown = 1000 * 1000;
     // Writes the chosen run as a report; the format follows the file's ending (.html, .csv,
     // .json). Returns an error text, empty when written.
     QString ExportRun(const QString& path) const;
@@ -69,7 +72,17 @@ private:
     const THistoryRun* ChosenRun() const;
     const THistoryDirectory* ChosenDirectory() const;
 
+    // The chosen directory's markup, read, unpacked and cut on a thread of its own: a very
+    // large page never holds up the window.
+    struct TMarkupView {
+        qint64 Directory = 0;
+        QString Text;
+    };
+    void ShowMarkup(const THistoryDirectory& directory);
+    void MarkupRead();
+
     const THistoryStore& FStore;
+    QFutureWatcher<TMarkupView> FMarkupRead;
     bool FRunInProgress;
     TUserMessages& FMessages;
     QList<THistoryRun> FRuns;

@@ -94,6 +94,8 @@ QJsonObject RunJson(const THistoryRun& run, const QList<QList<THistoryLine>>* li
             {QStringLiteral("step"), d.Step},
             {QStringLiteral("sent"), d.Sending},
             {QStringLiteral("person"), d.Person.isEmpty() ? QJsonValue() : QJsonValue(d.Person)},
+            {QStringLiteral("pageSays"),
+             d.PageSays.isEmpty() ? QJsonValue() : QJsonValue(d.PageSays)},
             {QStringLiteral("markup"), !d.MarkupFile.isEmpty()},
             {QStringLiteral("screenshot"), !d.ShotFile.isEmpty()},
         };

@@ -162,6 +162,11 @@ void THistoryTest::opens() {
         QVERIFY2(open.Store->SetPerson(directory, "skipped", &readError), qPrintable(readError));
         QCOMPARE(open.Store->Run(first.Id, &readError)->Directories.at(1).Person,
                  QString("skipped"));
+        QCOMPARE(first.Directories.at(1).PageSays, QString());
+        QVERIFY2(open.Store->SetPageSays(directory, "Invalid e-mail or password", &readError),
+                 qPrintable(readError));
+        QCOMPARE(open.Store->Run(first.Id, &readError)->Directories.at(1).PageSays,
+                 QString("Invalid e-mail or password"));
     }
     open.Store.reset();
     TSqlConnection check(path, "check", &readError);
@@ -757,6 +762,7 @@ TRunReport SampleReport(const QString& url, const QByteArray& shot = {}) {
     THistoryDirectory b;
     b.Position = 2;
     b.Url = "http://b.test";
+    b.PageSays = "Invalid e-mail or password";
     run.Directories = {a, b};
     report.Lines = {{{"NORMAL", "Login"}, {"OK", "Done <now>"}}, {}};
     report.Shots = {shot, {}};
@@ -845,12 +851,14 @@ void THistoryTest::jsonReport() {
     QCOMPARE(a.value("outcome").toString(), QString("OK"));
     QCOMPARE(a.value("sent").toBool(), true);
     QCOMPARE(a.value("person").toString(), QString("continued"));
+    QVERIFY(a.value("pageSays").isNull());
     QCOMPARE(a.value("lines").toArray().at(1).toObject().value("text").toString(),
              QString("Done <now>"));
     const QJsonObject b = directories.at(1).toObject();
     QVERIFY(b.value("outcome").isNull());
     QVERIFY(b.value("started").isNull());
     QVERIFY(b.value("person").isNull());
+    QCOMPARE(b.value("pageSays").toString(), QString("Invalid e-mail or password"));
     QCOMPARE(b.value("state").toString(), QString("Not reached"));
 }
 

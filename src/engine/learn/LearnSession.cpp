@@ -8,6 +8,7 @@
 #include "TextHelpers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 namespace {
@@ -128,9 +129,18 @@ TLearnStep TLearnSession::SendArticle(const std::function<void()>& sending) {
     if (sending)
         sending();
     FSent = true;
-    const TPageResult sent =
-        SendSubmissionForm(FPage, FRequest.Article.Author, FLearner.SubmissionFields(),
-                           FRequest.Article, DirectoryCategory(), FLearner.SubmissionSubmitSpec());
+    // A page that refuses the fill changed nothing (an editor not started yet, a page that
+    // moved meanwhile): tried again, as a run's next tick tries again, within the page's limit.
+    const QDeadlineTimer deadline(FRequest.Waits.PageTimeoutMs);
+    TPageResult sent;
+    for (;;) {
+        sent = SendSubmissionForm(FPage, FRequest.Article.Author, FLearner.SubmissionFields(),
+                                  FRequest.Article, DirectoryCategory(),
+                                  FLearner.SubmissionSubmitSpec());
+        if (sent.Ok || deadline.hasExpired() || FPage.Loading())
+            break;
+        DelayWithMessages(FRequest.LateEditorMs);
+    }
     if (!sent.Ok)
         return {false, Tr("The article was not sent: %1").arg(sent.Error)};
     bool navigated = false;

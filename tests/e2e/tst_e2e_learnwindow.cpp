@@ -160,6 +160,9 @@ void TE2eLearnWindowTest::learnInTheWindow() {
     });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // The keyboard starts in the address, each field reached by its label's mnemonic.
+    QCOMPARE(QApplication::focusWidget(), window->edtAddress);
+    QCOMPARE(window->lblSubmitPath->buddy(), window->edtSubmitPath);
     window->edtAddress->setText(url);
     window->edtLoginPath->setText("/signin");
     window->edtSubmitPath->setText("/write");

@@ -155,6 +155,9 @@ void TfrmLearn::FormCreate() {
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     btnSendLearn->setEnabled(false);
     btnSave->setEnabled(false);
+    // The keyboard starts where the user types first; the page comes after the window's fields.
+    setTabOrder(btnClose, viewPage);
+    edtAddress->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmLearn::EditDirectory(const QString& url) {

@@ -552,7 +552,8 @@ bool TDirectoryStore::SaveDirectory(const TDirectoryRow& row, const QString& cle
                            ":submfields, :submflags, :regflags)")
                 .arg(table)};
     };
-    // A directory already listed keeps its place in the list; a new one goes last.
+    // A directory already listed keeps its place in the list; a new one goes after the last
+    // numbered one (a TEXT column's MAX would take "9" for more than "10").
     QStringList statements = scriptRow(QStringLiteral("main.scripts"));
     if (FImpl->UserScripts)
         statements << scriptRow(QStringLiteral("userdata.scripts"));
@@ -560,7 +561,9 @@ bool TDirectoryStore::SaveDirectory(const TDirectoryRow& row, const QString& cle
                << QStringLiteral("DELETE FROM learned_place")
                << QStringLiteral("INSERT INTO learned_place SELECT COALESCE((SELECT acccode FROM "
                                  "accounts WHERE accurl = :url LIMIT 1), (SELECT "
-                                 "COALESCE(MAX(acccode), 0) + 1 FROM accounts))")
+                                 "COALESCE(MAX(CAST(trim(acccode) AS INTEGER)), 0) + 1 FROM "
+                                 "accounts WHERE typeof(acccode) IN ('integer', 'real') OR "
+                                 "(trim(acccode) <> '' AND trim(acccode) NOT GLOB '*[^0-9]*')))")
                << QStringLiteral("DELETE FROM accounts WHERE accurl = :url")
                << QStringLiteral("INSERT INTO accounts (acccode, accurl, accemail, accpassword, "
                                  "scrcode) SELECT acccode, :url, :email, :password, :code FROM "

@@ -390,11 +390,19 @@ void TestDirectory::codesSortAsNumbers() {
     for (const TAccountRow& row : *accounts)
         listed << row.accurl;
     QCOMPARE(listed, expected);
+    // A directory added now goes after the last number, not among them.
+    TDirectoryRow row;
+    row.accurl = QStringLiteral("http://21.example");
+    row.scrcode = QStringLiteral("S21");
+    QVERIFY2(store->SaveDirectory(row, QString(), &error), qPrintable(error));
+    QStringList withNew = expected;
+    withNew.insert(6, QStringLiteral("http://21.example"));
+    QCOMPARE(*store->DirectoryUrls(&error), withNew);
     // Opened again, as at the next start.
     store.reset();
     store = TDirectoryStore::Open(folders, &error);
     QVERIFY2(store, qPrintable(error));
-    QCOMPARE(*store->DirectoryUrls(&error), expected);
+    QCOMPARE(*store->DirectoryUrls(&error), withNew);
 }
 
 void TestDirectory::emptyTable() {

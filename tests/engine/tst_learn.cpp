@@ -121,6 +121,9 @@ void TestLearn::fieldPlaceholder_data() {
     QTest::newRow("name only") << Field("textarea", "", "art_body", "") << "%edtartbody%";
     QTest::newRow("camel case name") << Field("input", "text", "postTitle", "") << "%edtarttitle%";
     QTest::newRow("wiki text box") << Field("textarea", "", "wpTextbox1", "") << "%edtartbody%";
+    QTest::newRow("wiki text") << Field("textarea", "", "wikitext", "") << "%edtartbody%";
+    QTest::newRow("a form field named as a form names it")
+        << Field("textarea", "", "body[0][value]", "") << "%edtartbody%";
     QTest::newRow("about the author is the resource box")
         << Field("textarea", "", "f3", "About the author") << "%edtresource%";
     QTest::newRow("author name") << Field("input", "text", "f4", "Author") << "%edtauthor%";

@@ -39,6 +39,7 @@ private slots:
     void countersOverARun();
     void fieldsThatDoNotMatch_data();
     void fieldsThatDoNotMatch();
+    void unreadFormWritesNoLine();
     void nothingSelected();
     void submitDuringRunIgnored();
     void articleReadAtFillTime();
@@ -588,6 +589,31 @@ void TRunTest::fieldsThatDoNotMatch() {
     QCOMPARE(h.Page.Current(), QString("about:blank"));
 }
 
+void TRunTest::unreadFormWritesNoLine() {
+    // The form of the login and of the submission page cannot be read at the first try (a
+    // page still loading behind its dialog): the step is tried at the next tick, and its line
+    // is written once, when the form is filled.
+    TRunHarness h;
+    h.Timings.CancelMs = 60000;
+    const QString url = "http://dir.test";
+    h.AddSite(url);
+    h.Create();
+    QStringList unread;
+    h.Page.OnCall = [&] {
+        const QString shown = h.Page.Current();
+        h.Page.Readable = !(h.Page.LastCall == "snapshot" && !unread.contains(shown));
+        if (!h.Page.Readable)
+            unread << shown;
+    };
+    QVERIFY(h.RunToEnd({url}));
+    QCOMPARE(unread, QStringList({url + "/login", url + "/submit"}));
+    QCOMPARE(h.Log, h.ExpectedLines({{"NORMAL", "Login"},
+                                     {"NORMAL", "Logued successful"},
+                                     {"NORMAL", "Preparing submission"},
+                                     {"OK", "Article submitted for review"}},
+                                    url));
+}
+
 void TRunTest::nothingSelected() {
     TRunHarness h;
     h.Create();
@@ -891,13 +917,14 @@ void TRunTest::timeoutInsidePageCall_data() {
     TSiteSpec listed;
     listed.HavePenName = true;
     QTest::newRow("step 1, page read") << plain << 1 << "markup" << 0 << 0;
-    QTest::newRow("step 1, login form read") << plain << 1 << "snapshot" << 0 << 1;
+    // "Login" and "Preparing submission" come once the form has been read for the fill.
+    QTest::newRow("step 1, login form read") << plain << 1 << "snapshot" << 0 << 0;
     QTest::newRow("step 2, page read") << plain << 2 << "markup" << 0 << 1;
     QTest::newRow("step 3, page read") << plain << 3 << "markup" << 0 << 2;
     QTest::newRow("step 3, editors read") << plain << 3 << "snapshot" << 0 << 2;
     QTest::newRow("step 3, pen-name list read") << missing << 3 << "snapshot" << 1 << 2;
     QTest::newRow("step 3, pen name selected") << listed << 3 << "apply" << 0 << 2;
-    QTest::newRow("step 3, submission form read") << plain << 3 << "snapshot" << 1 << 3;
+    QTest::newRow("step 3, submission form read") << plain << 3 << "snapshot" << 1 << 2;
     QTest::newRow("step 4, page read") << missing << 4 << "markup" << 0 << 3;
     QTest::newRow("step 5, answer read") << plain << 5 << "markup" << 0 << 3;
 }

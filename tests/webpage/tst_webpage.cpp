@@ -175,6 +175,17 @@ const QByteArray ButtonsPage = R"HTML(<!DOCTYPE html><html><body>
 <input type="image" name="send" alt="Send" src="data:image/gif;base64,R0lGODlhAQABAAAAACw="></form>
 </body></html>)HTML";
 
+// A dialog in the middle of the page's load: a slow picture keeps the page loading, a script
+// keeps the page busy, raises an alert and goes on changing the page.
+const QByteArray DialogWhileLoadingPage = R"HTML(<!DOCTYPE html><html><body><p>before</p>
+<img src="/slowpicture"><script>
+setTimeout(function () {
+    var end = Date.now() + 1500; while (Date.now() < end) {}
+    alert('Loading');
+    document.body.insertAdjacentHTML('beforeend', '<p>after</p>');
+}, 100);
+</script></body></html>)HTML";
+
 // Fields the browser's own validation refuses as filled.
 const QByteArray ValidatePage = R"HTML(<!DOCTYPE html><html><body>
 <form name="article" action="/validated" method="post">
@@ -214,6 +225,7 @@ private Q_SLOTS:
     void interruptEndsAHungCall();
     void blankPageLeavesAHungPage();
     void dialogsAnswered();
+    void readHeldByALoadTimeDialog();
     void httpLoginCancelledOnce();
     void changedPageGetsNothing();
     void handlersSeeTheWholeFill_data();
@@ -261,6 +273,12 @@ void TestWebPage::initTestCase() {
     FServer->Route("/validate", page(ValidatePage));
     FServer->Route("/onsubmit", page(SubmitHandlersPage));
     FServer->Route("/buttons", page(ButtonsPage));
+    FServer->Route("/dialogwhileloading", page(DialogWhileLoadingPage));
+    FServer->Route("/slowpicture", [](const THttpRequest&) {
+        THttpResponse answer{200, "image/gif", QByteArray::fromBase64("R0lGODlhAQABAAAAACw=")};
+        answer.DelayMs = 6000;
+        return answer;
+    });
     FServer->Route("/auth", [](const THttpRequest&) {
         THttpResponse answer{401, "text/html; charset=utf-8",
                              "<html><body><p>Authorization required</p></body></html>"};
@@ -732,6 +750,28 @@ void TestWebPage::dialogsAnswered() {
     QVERIFY(Load("/other"));
     QCOMPARE(dialogs.size(), 4);
     QCOMPARE(dialogs[3][0].value<TPageDialog>(), TPageDialog::LeavePage);
+}
+
+void TestWebPage::readHeldByALoadTimeDialog() {
+    // A read that the page's dialog held while the page was loading is not readable: the load
+    // went on past the dialog. Once the page has moved on, it reads as it is.
+    QSignalSpy dialogs(FPage.get(), &TPage::DialogAnswered);
+    FPage->Navigate(QUrl(FServer->BaseUrl() + "/dialogwhileloading"));
+    bool held = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (dialogs.isEmpty() && timer.elapsed() < 15000) {
+        const std::optional<QString> markup = FPage->PageMarkup();
+        if (!dialogs.isEmpty()) {
+            QVERIFY(FPage->Loading());
+            QVERIFY2(!markup, qPrintable(markup.value_or(QString())));
+            held = true;
+        }
+    }
+    QVERIFY(held);
+    QVERIFY(FPage->Loading());
+    const std::optional<QString> markup = FPage->PageMarkup();
+    QVERIFY(markup && markup->contains("after"));
 }
 
 void TestWebPage::httpLoginCancelledOnce() {

@@ -484,14 +484,14 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step1(quint64 generation) {
     const TSiteScript& s = FSiteScript;
     if (!ShowsMarker(FLowerMarkup, s.flgstartweblog) || !ShowsMarker(FLowerMarkup, s.flgendweblog))
         return TFlow::Next;
-    WriteLog(KindNormal, TSubmitEngine::tr("Login"), s.accurl);
     StopTimeOut();
     QString refusal;
     const TPageResult result = SendLoginForm(
         *FPage, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog,
         [this, generation] { return StillWorking(generation); }, FillFields(),
         [&](const TFillReport& report) {
-            return ReviewFill(generation, report, TFillPage::Login, s.flgfrmweblog, &refusal);
+            return ReviewFill(generation, report, TFillPage::Login, s.flgfrmweblog,
+                              TSubmitEngine::tr("Login"), &refusal);
         });
     if (Interrupted(generation))
         return TFlow::Left;
@@ -572,7 +572,6 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
             return TFlow::Left;
         }
     }
-    WriteLog(KindNormal, TSubmitEngine::tr("Preparing submission"), s.accurl);
     StopTimeOut();
     const TArticleFields article = FRun.FDeps.Article ? FRun.FDeps.Article() : TArticleFields{};
     // The member area's page sends itself through its own script, after the fill.
@@ -582,7 +581,8 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
         *FPage, s.PenName, s.scrsubmfields, article, s.DirectoryCategory, spec,
         [this, generation] { return StillWorking(generation); }, FillFields(),
         [&](const TFillReport& report) {
-            if (!ReviewFill(generation, report, TFillPage::Submission, spec, &refusal))
+            if (!ReviewFill(generation, report, TFillPage::Submission, spec,
+                            TSubmitEngine::tr("Preparing submission"), &refusal))
                 return false;
             // Before the fill: a page's own handlers may send the form as soon as a value
             // changes.
@@ -734,9 +734,13 @@ void TDirectoryWorker::tmrPauseLimitTimer() {
 }
 
 bool TDirectoryWorker::ReviewFill(quint64 generation, const TFillReport& report, TFillPage page,
-                                  const QString& submitSpec, QString* refusal) {
+                                  const QString& submitSpec, const QString& stepLine,
+                                  QString* refusal) {
     if (!StillWorking(generation))
         return false;
+    // Written once the page has been read for the fill: a page that could not be read (still
+    // loading behind a dialog, replaced meanwhile) is tried at the next tick without a line.
+    WriteLog(KindNormal, stepLine, FSiteScript.accurl);
     const TFillVerdict verdict = JudgeFill(report, page, submitSpec);
     for (const QString& line : verdict.Lines) {
         // A step tried again says it once.

@@ -128,10 +128,11 @@ private:
     void AnswerPerson(const QString& choice);
     void tmrPauseLimitTimer();
     TFillFields FillFields() const;
-    // Before a fill changes the page: writes what did not match, and gives false with the red
-    // line in refusal when the page cannot take what the script sends.
+    // Before a fill changes the page: writes the step's line ("Login", "Preparing submission")
+    // and what did not match, and gives false with the red line in refusal when the page cannot
+    // take what the script sends.
     bool ReviewFill(quint64 generation, const TFillReport& report, TFillPage page,
-                    const QString& submitSpec, QString* refusal);
+                    const QString& submitSpec, const QString& stepLine, QString* refusal);
     TFlow StepTick();
 
     TFlow Step1(quint64 generation);

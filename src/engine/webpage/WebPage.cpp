@@ -113,6 +113,7 @@ void TWebPage::Attach(QWebEngineView* view, TCookieStore store) {
                 // Not opened: createWindow() then refuses it as well.
                 Q_EMIT NewWindowBlocked(request.requestedUrl());
             });
+    connect(page, &TBridgePage::DialogAnswered, this, [this] { ++FDialogs; });
     connect(page, &TBridgePage::DialogAnswered, this, &TPage::DialogAnswered);
     // No login is given on the user's behalf. An authenticator left empty cancels the request
     // once; without an answer Chromium asks again at once, dozens of times.
@@ -191,11 +192,12 @@ void TWebPage::Interrupt() {
     Q_EMIT CallsInterrupted();
 }
 
-std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld) {
+std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld, TCall call) {
     if (!FPage || FRendererGone)
         return std::nullopt;
     QPointer<TWebPage> self(this);
     const quint64 generation = FGeneration;
+    const quint64 dialogs = FDialogs;
     const qint64 pid = FPage->renderProcessPid();
     auto answer = std::make_shared<TAnswer>();
     QEventLoop loop;
@@ -230,11 +232,13 @@ std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld
         DiscardRenderer(pid);
     if (!answer->Arrived || generation != FGeneration)
         return std::nullopt;
+    if (call == TCall::Read && FDialogs != dialogs && FLoading)
+        return std::nullopt;
     return answer->Value;
 }
 
 std::optional<QString> TWebPage::PageMarkup() {
-    const std::optional<QVariant> answer = Evaluate(MarkupScript(), false);
+    const std::optional<QVariant> answer = Evaluate(MarkupScript(), false, TCall::Read);
     if (!answer)
         return std::nullopt;
     const QVariant markup = answer->toMap().value(QStringLiteral("markup"));
@@ -244,7 +248,7 @@ std::optional<QString> TWebPage::PageMarkup() {
 }
 
 std::optional<QString> TWebPage::CaptchaWidget() {
-    const std::optional<QVariant> answer = Evaluate(CaptchaScript(), false);
+    const std::optional<QVariant> answer = Evaluate(CaptchaScript(), false, TCall::Read);
     if (!answer || answer->typeId() != QMetaType::QString)
         return std::nullopt;
     return answer->toString();
@@ -252,7 +256,7 @@ std::optional<QString> TWebPage::CaptchaWidget() {
 
 std::optional<TPageSnapshot> TWebPage::Snapshot() {
     const quint64 token = ++FNextToken;
-    const std::optional<QVariant> answer = Evaluate(SnapshotScript(token), false);
+    const std::optional<QVariant> answer = Evaluate(SnapshotScript(token), false, TCall::Read);
     if (!answer)
         return std::nullopt;
     std::optional<TPageSnapshot> snapshot = SnapshotFromAnswer(*answer);

@@ -39,7 +39,7 @@ public:
     TEditorsTyped EditorsTyped() override;
     TPageResult RunScript(const QString& script) override;
     std::optional<QVariant> ReadScript(const QString& script) override {
-        return Evaluate(script, false);
+        return Evaluate(script, false, TCall::Read);
     }
     std::optional<QString> CaptchaWidget() override;
     QUrl CurrentUrl() const override;
@@ -64,10 +64,15 @@ Q_SIGNALS:
     void CallsInterrupted();
 
 private:
+    // A read only looks at the page; a change acts on it, and its answer is always taken.
+    enum class TCall { Read, Change };
     void Attach(QWebEngineView* view, TCookieStore store);
     // Runs a script and waits for its answer; nullopt when it did not come in time, or came from
-    // a page other than the one shown when the call began.
-    std::optional<QVariant> Evaluate(const QString& script, bool pageWorld);
+    // a page other than the one shown when the call began. A read that a dialog of the page held
+    // while the page was loading (and still is) gives nullopt too: the load goes on past the
+    // dialog, so what it saw is about to change.
+    std::optional<QVariant> Evaluate(const QString& script, bool pageWorld,
+                                     TCall call = TCall::Change);
     // Shows about:blank; false when the page did not let go within the time-out.
     bool LoadBlank();
     // Ends the renderer of the shown page if it is still the process given, and waits (briefly)
@@ -84,6 +89,7 @@ private:
     quint64 FNextToken = 0;
     bool FRendererGone = false;
     bool FLoading = false;
+    quint64 FDialogs = 0; // dialogs the page raised and the bridge answered
     int FScriptTimeoutMs = 5000;
     int FBlankPageTimeoutMs = 1000;
 };

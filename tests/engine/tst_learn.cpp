@@ -332,6 +332,15 @@ void TestLearn::answerReading_data() {
         << "Not saved: the body is required";
     QTest::newRow("the form again") << formAgain << false << ""
                                     << "";
+    TPageSurvey loginAgain = Page({Text("Thank you for visiting"), Text("Member login")});
+    TSurveyField password;
+    password.Tag = "input";
+    password.Type = "password";
+    password.Name = "pw";
+    password.Visible = true;
+    loginAgain.Fields = {password};
+    QTest::newRow("a login page") << loginAgain << false << ""
+                                  << "";
     TPageSurvey formAndThanks = formAgain;
     formAndThanks.Tokens << Text("Post published.");
     formAndThanks.Markup += QStringLiteral("<p>Post published.</p>");

@@ -211,6 +211,11 @@ TAnswerReading ReadAnswer(const TPageSurvey& answer, const QList<TPageSurvey>& e
         reading.Why = QStringLiteral("the answer shows an error: \"%1\"").arg(error);
         return reading;
     }
+    for (const TSurveyField& field : answer.Fields)
+        if (field.Visible && field.Type == QLatin1String("password")) {
+            reading.Why = QStringLiteral("the answer asks to log in");
+            return reading;
+        }
     bool formAgain = false;
     for (const TSurveyForm& form : answer.Forms)
         formAgain = formAgain || (!formName.isEmpty() && form.Name == formName) ||

@@ -134,6 +134,17 @@ void TE2eLearnTest::learnSaveRun_data() {
                                          << "/signin"
                                          << "t"
                                          << "x" << QStringList{};
+    QTest::newRow("the demo directory")
+        << "good"
+        << "/login.php"
+        << "title"
+        << "body"
+        << QStringList{"author=Jo Ann", "agree=Yes, I Agree", "terms=agreed", "send=Send article"};
+    QTest::newRow("the demo directory without a login")
+        << "nologin"
+        << ""
+        << "title"
+        << "body" << QStringList{"keywords=garden, tips"};
     QTest::newRow("a wiki: ids only, its save a button beside a preview")
         << "wiki"
         << "/login.php"

@@ -421,12 +421,15 @@ TPageResult FillAndSend(TPage& page, const QList<TPageAction>& fill, const QList
             return {false,
                     QCoreApplication::translate("TFormFiller", "An editor did not take the text as "
                                                                "typed: %1")
-                        .arg(typed.Result.Error)};
+                        .arg(typed.Result.Error),
+                    true};
         if (typed.Done)
             break;
         if (limit.hasExpired())
-            return {false, QCoreApplication::translate("TFormFiller",
-                                                       "An editor did not take the text in time")};
+            return {false,
+                    QCoreApplication::translate("TFormFiller",
+                                                "An editor did not take the text in time"),
+                    true};
         if (stillWanted && !stillWanted())
             break; // ApplyOn below says so
         QEventLoop pause;

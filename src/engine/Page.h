@@ -89,6 +89,9 @@ enum class TPageDialog {
 struct TPageResult {
     bool Ok = false;
     QString Error; // why the page did not answer or refused, empty when Ok
+    // The page took the change but not as it was meant (an editor that does not show the text
+    // typed into it): the same again would fail alike.
+    bool Lasting = false;
 };
 
 // How the typing of the last Apply into editors went.

@@ -62,6 +62,8 @@ public:
             return std::nullopt;
         return Screens.value(FCurrent).Snapshot;
     }
+    TEditorsTyped Typing{true, {true, {}}}; // what EditorsTyped() answers
+    TEditorsTyped EditorsTyped() override { return Typing; }
     TPageResult Apply(const QList<TPageAction>& actions) override {
         Call(QStringLiteral("apply"));
         if (FailApply)

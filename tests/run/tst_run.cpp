@@ -29,6 +29,7 @@ private slots:
     void fastPollSeesPagesChangedWithoutLoad();
     void editorWait_data();
     void editorWait();
+    void editorShowsOtherText();
     void severalPages_data();
     void severalPages();
     void stopWithSeveralPages();
@@ -302,6 +303,30 @@ void TRunTest::editorWait() {
     QCOMPARE(h.Log.count(h.Expected("NORMAL", "Preparing submission", url)), 1);
     if (startsAfter > 0)
         QVERIFY(snapshots >= startsAfter);
+}
+
+void TRunTest::editorShowsOtherText() {
+    // The editor over the body shows something else once the article was typed into it: the
+    // directory ends red at once with the reason, and the form is never sent.
+    TRunHarness h;
+    const QString url = "http://dir.test";
+    h.AddSite(url);
+    h.Page.Screens[url + "/submit"].Snapshot.TextAreas[0].Editor = TEditorState::Ready;
+    h.Page.Typing = {true, {false, "the editor of \"body\" shows \"BODY LINE ONE\""}};
+    h.Create();
+    QVERIFY(h.RunToEnd({url}));
+    QCOMPARE(h.Ended, QStringList{url + "=BAD"});
+    QCOMPARE(h.Log.last(), h.Expected("BAD",
+                                      "An editor did not take the text as typed: the editor of "
+                                      "\"body\" shows \"BODY LINE ONE\"",
+                                      url));
+    // The fill with its typing was the last thing the page got: no send followed.
+    const QList<TPageAction> last = h.Page.Applied.last();
+    QVERIFY(std::any_of(last.begin(), last.end(), [](const TPageAction& action) {
+        return action.Kind == TPageAction::TKind::TypeIntoEditor;
+    }));
+    for (const TPageAction& action : last)
+        QVERIFY(action.Kind != TPageAction::TKind::SubmitForm);
 }
 
 void TRunTest::severalPages_data() {

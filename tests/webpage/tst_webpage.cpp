@@ -242,6 +242,7 @@ private Q_SLOTS:
     void editorsFound_data();
     void editorsFound();
     void typedIntoEditors();
+    void editorThatRewritesIsRefused();
 
 private:
     bool Load(const QString& path);
@@ -1136,6 +1137,30 @@ void TestWebPage::typedIntoEditors() {
     // The old text was replaced, the paragraphs are the region's own.
     QCOMPARE(lines(sent->Field("story")), (QStringList{"First & <i>x</i>", "Second \u20ac"}));
     QCOMPARE(sent->Field("resource"), QByteArray("Plain <b>text</b>\r\nstays"));
+}
+
+void TestWebPage::editorThatRewritesIsRefused() {
+    // An editor that rewrites what is typed into it (here: into capitals): the fill says so and
+    // nothing is sent.
+    FServer->Route("/rewriting", [](const THttpRequest&) {
+        return THttpResponse::Html(
+            "<!DOCTYPE html><html><body><form method=\"post\" action=\"/rewritten\">"
+            "<input type=\"hidden\" name=\"body\"><div id=\"e\" contenteditable=\"true\" "
+            "style=\"height: 40px\"></div><input type=\"submit\" name=\"send\"></form><script>"
+            "var e = document.getElementById('e'); e.addEventListener('input', function () { "
+            "if (e.textContent !== e.textContent.toUpperCase()) e.textContent = "
+            "e.textContent.toUpperCase(); });</script></body></html>");
+    });
+    QVERIFY(Load("/rewriting"));
+    TArticleFields article;
+    article.Body = "Written as is";
+    const TPageResult result =
+        SendSubmissionForm(*FPage, "", QStringLiteral("body=%edtartbody%"), article, "", "BTNsend");
+    QVERIFY(!result.Ok);
+    QVERIFY(result.Lasting);
+    QVERIFY2(result.Error.contains("WRITTEN AS IS"), qPrintable(result.Error));
+    QTest::qWait(300);
+    QVERIFY(!Received("/rewritten"));
 }
 
 INKRIDER_TEST_MAIN(TestWebPage, QApplication)

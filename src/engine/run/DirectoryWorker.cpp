@@ -596,6 +596,12 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
         EndDirectory(KindBad, KindBad, refusal, TPageAfter::Blank);
         return TFlow::Left;
     }
+    // An editor that shows something other than the article: nothing was sent, and trying again
+    // would type the same into it.
+    if (!result.Ok && result.Lasting) {
+        EndDirectory(KindBad, KindBad, result.Error, TPageAfter::Blank);
+        return TFlow::Left;
+    }
     if (!result.Ok)
         return StepError(generation);
     if (IsMemberArea()) {

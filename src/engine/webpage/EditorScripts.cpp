@@ -94,13 +94,15 @@ function inkriderEditors(doc) {
         var active = region.doc.activeElement;
         return active && region.root.contains(active) ? active : region.root;
     }
+    var commands = { insertText: 'insertText', insertParagraph: 'insertParagraph',
+                     deleteContentBackward: 'delete' };
     // Offered to the editor first; what it leaves is done by the browser's editing.
     function input(region, type, data) {
         var event = new InputEvent('beforeinput', { inputType: type, data: data, bubbles: true,
                                                     cancelable: true, composed: true });
         target(region).dispatchEvent(event);
         if (!event.defaultPrevented)
-            region.doc.execCommand(type, false, data);
+            region.doc.execCommand(commands[type], false, data);
     }
     function enter(region) {
         var init = { key: 'Enter', code: 'Enter', keyCode: 13, which: 13, bubbles: true,

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -50,6 +51,24 @@ QByteArray Sent(const QString& text) {
     QString crlf = text;
     crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     return crlf.toUtf8();
+}
+// The body as it arrived: the text area's text, or an editor's HTML with each paragraph (or
+// line) as literal text, in order.
+void ExpectBody(const QByteArray& received, const QString& body, bool html) {
+    if (!html) {
+        QCOMPARE(received, Sent(body));
+        return;
+    }
+    // Editors write a blank as a no-break space where blanks would collapse.
+    QByteArray text = received;
+    text.replace("&nbsp;", " ").replace("\xc2\xa0", " ");
+    qsizetype at = 0;
+    for (const QString& paragraph : body.split('\n', Qt::SkipEmptyParts)) {
+        const QByteArray literal = paragraph.toHtmlEscaped().replace("&quot;", "\"").toUtf8();
+        const qsizetype found = text.indexOf(literal, at);
+        QVERIFY2(found >= 0, received + " lacks " + literal);
+        at = found + literal.size();
+    }
 }
 } // namespace
 
@@ -118,48 +137,63 @@ void TE2eLearnTest::learnSaveRun_data() {
     QTest::addColumn<QString>("titleField");
     QTest::addColumn<QString>("bodyField");
     QTest::addColumn<QStringList>("alsoSent"); // name=value the site must receive as well
+    // The body arrives as an editor's HTML: its paragraphs in order, every character literal.
+    QTest::addColumn<bool>("html");
     QTest::newRow("labels in table cells, a page between")
         << "shapelabels"
         << "/signin"
         << "f1"
         << "f2"
         << QStringList{"f4=garden, tips", "f5=Jo Ann", "f6=https://example.org/jo",
-                       "f7=jo@example.org", "f8=Jo writes about gardens."};
+                       "f7=jo@example.org", "f8=Jo writes about gardens."}
+        << false;
     QTest::newRow("placeholders only, a button, no login, answer by redirect")
         << "shapeplaceholders"
         << ""
         << "a"
-        << "b" << QStringList{"op=save", "c=garden, tips", "d=jo@example.org"};
+        << "b" << QStringList{"op=save", "c=garden, tips", "d=jo@example.org"} << false;
     QTest::newRow("forms with ids only") << "shapeformids"
                                          << "/signin"
                                          << "t"
-                                         << "x" << QStringList{};
+                                         << "x" << QStringList{} << false;
     QTest::newRow("the demo directory")
         << "good"
         << "/login.php"
         << "title"
         << "body"
-        << QStringList{"author=Jo Ann", "agree=Yes, I Agree", "terms=agreed", "send=Send article"};
+        << QStringList{"author=Jo Ann", "agree=Yes, I Agree", "terms=agreed", "send=Send article"}
+        << false;
     QTest::newRow("the demo directory without a login")
         << "nologin"
         << ""
         << "title"
-        << "body" << QStringList{"keywords=garden, tips"};
+        << "body" << QStringList{"keywords=garden, tips"} << false;
     QTest::newRow("a wiki: ids only, its save a button beside a preview")
         << "wiki"
         << "/login.php"
         << "title"
-        << "body" << QStringList{"do[save]=1"};
+        << "body" << QStringList{"do[save]=1"} << false;
     QTest::newRow("login and article forms with ids only, under search forms")
         << "idforms"
         << "/login.php"
         << "title"
-        << "body" << QStringList{};
+        << "body" << QStringList{} << false;
+    QTest::newRow("the page's own editor over a hidden text area")
+        << "shapeeditor"
+        << ""
+        << "title"
+        << "content" << QStringList{"publish=1"} << true;
+    for (const char* editor :
+         {"tinymce", "ckeditor5classic", "quill", "editable", "designframe", "trix"})
+        QTest::addRow("under %s", editor) << editor << "/login.php"
+                                          << "title"
+                                          << "body" << QStringList{} << true;
     QTest::newRow("category, terms and pen-name lists")
         << "shapelists"
         << "/signin"
         << "title"
-        << "text" << QStringList{"cat=Business", "pen=Jo Ann", "tos=Yes, I Agree", "go=Submit"};
+        << "text" << QStringList{"cat=Business", "pen=Jo Ann", "tos=Yes, I Agree", "go=Submit"}
+        << false;
 }
 
 void TE2eLearnTest::learnSaveRun() {
@@ -168,6 +202,15 @@ void TE2eLearnTest::learnSaveRun() {
     QFETCH(QString, titleField);
     QFETCH(QString, bodyField);
     QFETCH(QStringList, alsoSent);
+    QFETCH(bool, html);
+    // The real editors come from npm at build time; without them their sites cannot start one.
+    const QHash<QString, QString> packages = {{"tinymce", "tinymce"},
+                                              {"ckeditor5classic", "ckeditor5"},
+                                              {"quill", "quill"},
+                                              {"trix", "trix"}};
+    if (packages.contains(site) && !QDir(FSites.EditorPackages()).exists(packages.value(site)))
+        QSKIP(qPrintable("The editor package " + packages.value(site) + " is not installed in " +
+                         FSites.EditorPackages()));
     QTemporaryDir folder;
     QVERIFY(MakeEmptyInstallation(folder.path()));
     const TArticleFields first =
@@ -186,7 +229,7 @@ void TE2eLearnTest::learnSaveRun() {
     QList<THttpRequest> sent = SentTo(site);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().Field(titleField), first.Title.toUtf8());
-    QCOMPARE(sent.first().Field(bodyField), Sent(first.Body));
+    ExpectBody(sent.first().Field(bodyField), first.Body, html);
     for (const QString& pair : alsoSent) {
         const qsizetype at = pair.indexOf('=');
         QCOMPARE(sent.first().Field(pair.left(at)), pair.mid(at + 1).toUtf8());
@@ -206,7 +249,7 @@ void TE2eLearnTest::learnSaveRun() {
     sent = SentTo(site);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().Field(titleField), second.Title.toUtf8());
-    QCOMPARE(sent.first().Field(bodyField), Sent(second.Body));
+    ExpectBody(sent.first().Field(bodyField), second.Body, html);
 
     // The learning send is in the history like a run's directory.
     cli = Cli(folder, {"history", "--json"});

@@ -8,7 +8,6 @@
 #include "TextHelpers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 namespace {
@@ -129,18 +128,12 @@ TLearnStep TLearnSession::SendArticle(const std::function<void()>& sending) {
     if (sending)
         sending();
     FSent = true;
-    // A page that refuses the fill changed nothing (an editor not started yet, a page that
-    // moved meanwhile): tried again, as a run's next tick tries again, within the page's limit.
-    const QDeadlineTimer deadline(FRequest.Waits.PageTimeoutMs);
-    TPageResult sent;
-    for (;;) {
-        sent = SendSubmissionForm(FPage, FRequest.Article.Author, FLearner.SubmissionFields(),
-                                  FRequest.Article, DirectoryCategory(),
-                                  FLearner.SubmissionSubmitSpec());
-        if (sent.Ok || deadline.hasExpired() || FPage.Loading())
-            break;
-        DelayWithMessages(FRequest.LateEditorMs);
-    }
+    // As a run does: the fill waits for the editors over the fields to start (within a limit),
+    // and goes once. A fill that failed part-way may have typed into an editor already.
+    WaitForEditors(FPage, FLearner.SubmissionFields(), FRequest.Waits);
+    const TPageResult sent =
+        SendSubmissionForm(FPage, FRequest.Article.Author, FLearner.SubmissionFields(),
+                           FRequest.Article, DirectoryCategory(), FLearner.SubmissionSubmitSpec());
     if (!sent.Ok)
         return {false, Tr("The article was not sent: %1").arg(sent.Error)};
     bool navigated = false;

@@ -102,6 +102,8 @@ TLiveCheck CheckDirectoryLive(TPage& page, const TSiteScript& s, const TPageWait
         check.Missing << error;
         return check;
     }
+    // The fields as a run finds them: once the editors over them have started.
+    WaitForEditors(page, s.scrsubmfields, waits);
     check.Missing << MarkersNotShown(page, what, {s.flgstartwebsubm, s.flgendwebsubm})
                   << FormNotMatched(page, what, s.scrsubmfields, s.flgfrmwebsubm, false);
     return check;

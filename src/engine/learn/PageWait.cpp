@@ -1,6 +1,7 @@
 #include "PageWait.h"
 
 #include "Delay.h"
+#include "FormFiller.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -74,6 +75,18 @@ std::optional<TPageSurvey> SettledSurvey(TPage& page, const TPageWaits& waits, b
         DelayWithMessages(waits.SettleMs);
     }
     return last;
+}
+
+bool WaitForEditors(TPage& page, const QString& fields, const TPageWaits& waits) {
+    const QDeadlineTimer deadline(waits.EditorWaitMs);
+    for (;;) {
+        const std::optional<TPageSnapshot> snapshot = page.Snapshot();
+        if (snapshot && EditorsStarted(*snapshot, fields, waits.EditorStartMs))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        DelayWithMessages(100);
+    }
 }
 
 bool BrowserErrorPage(const TPageSurvey& survey) {

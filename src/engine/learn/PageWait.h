@@ -12,6 +12,10 @@ struct TPageWaits {
     int PageTimeoutMs = 30000;
     int AnswerStartMs = 3000; // an action that starts no load within this answers in place
     int SettleMs = 80;        // two surveys this far apart must agree
+    // As a run waits (TRunTimings): editors start after the load, some after a timer; a field
+    // whose editor has not started after the wait is filled as it stands.
+    int EditorStartMs = 1000;
+    int EditorWaitMs = 10000;
 };
 
 // Until a load of the page ends; false when none ended within ms.
@@ -26,5 +30,8 @@ QString OpenPage(TPage& page, const QUrl& url, const TPageWaits& waits);
 // answered in place, or may start an editor over its fields, is settled; a page just loaded
 // for its markers need not be.
 std::optional<TPageSurvey> SettledSurvey(TPage& page, const TPageWaits& waits, bool settle = true);
+// Until the page may be filled from the fields string as a run fills it (EditorsStarted), or the
+// editor wait is over; false when it ended without.
+bool WaitForEditors(TPage& page, const QString& fields, const TPageWaits& waits);
 // The browser's own page for an address it could not open (no server, no such host).
 bool BrowserErrorPage(const TPageSurvey& survey);

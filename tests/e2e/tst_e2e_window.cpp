@@ -48,6 +48,7 @@ private slots:
     void typedCharactersReachTheSite_data();
     void typedCharactersReachTheSite();
     void hostilePages();
+    void pagesThatDoNotMatchTheScript();
     void anotherRunHoldsTheInstallation();
     void showBrowser();
     void checkDirectoriesMarksTheList();
@@ -306,6 +307,56 @@ void TE2eWindowTest::hostilePages() {
     expected << red + "Not an http or https address: \"ftp://" + bare +
                     "ftp/login.php\" in \"ftp://" + bare + "ftp\"";
     QCOMPARE(LogLines(window), expected);
+}
+
+void TE2eWindowTest::pagesThatDoNotMatchTheScript() {
+    // The window's run says what did not match as the command line's does: a wiki saved by its
+    // button; a site whose body field was renamed, and one whose button is gone, end red at once
+    // with nothing sent.
+    FSites.Server().ClearRequests();
+    TfrmMain window(FFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const TMainComponents& c = window.Components();
+    Select(window, {"wiki", "upgraded2", "upgraded3"});
+    QTest::mouseClick(c.btnSubmit, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(c.MainStatusPanel->text(), QStringLiteral("Process Completed"),
+                              120000);
+    const QString base = FSites.BaseUrl() + "/";
+    const QString black = "#000000|", green = "#008000|", red = "#ff0000|";
+    const auto in = [&](const QString& site) { return " in \"" + base + site + "\""; };
+    const auto loggedIn = [&](const QString& site) {
+        return QStringList{black + "Login" + in(site), black + "Logued successful" + in(site),
+                           black + "Preparing submission" + in(site)};
+    };
+    const QString summary = black + "No field \"summary\" on the page for the summary";
+    const QStringList expected =
+        loggedIn("wiki") + QStringList{green + "Article submitted for review" + in("wiki")} +
+        loggedIn("upgraded2") +
+        QStringList{summary + in("upgraded2"),
+                    black + "No field \"body\" on the page for the article body" + in("upgraded2"),
+                    red +
+                        "The article was not sent: no field \"body\" for the article "
+                        "body on the page" +
+                        in("upgraded2")} +
+        loggedIn("upgraded3") +
+        QStringList{summary + in("upgraded3"),
+                    red +
+                        "Nothing was sent: no form or button on the page for "
+                        "\"BTNpublish\"" +
+                        in("upgraded3")};
+    QCOMPARE(LogLines(window), expected);
+    const auto articles = [&](const QString& site) {
+        QList<THttpRequest> sent;
+        for (const THttpRequest& request : FSites.RequestsOf(site))
+            if (request.Path.endsWith("/dosubmit.php"))
+                sent << request;
+        return sent;
+    };
+    QCOMPARE(articles("wiki").size(), 1);
+    QCOMPARE(articles("wiki").first().Field("do[save]"), QByteArray("1"));
+    QVERIFY(articles("upgraded2").isEmpty());
+    QVERIFY(articles("upgraded3").isEmpty());
 }
 
 void TE2eWindowTest::anotherRunHoldsTheInstallation() {

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -61,6 +63,7 @@ private slots:
     void killedThenResumed();
     void stoppedAfterSendingIsNotSentAgain();
     void runsStartedTogetherSendOnce();
+    void historyLockedForAWhile();
 
 private:
     // "%" stands for the demo sites' base address and "@" for it without its scheme.
@@ -753,6 +756,49 @@ void TE2eCliTest::runsStartedTogetherSendOnce() {
         QVERIFY2(Submissions("nologin") == 1, qPrintable(what));
     }
     QVERIFY(tries >= 4);
+}
+
+void TE2eCliTest::historyLockedForAWhile() {
+    // Another program holds the history's database for writing during the run's first seconds:
+    // the run goes on, says so once, and its record is whole once the database takes writes,
+    // so the duplicate guard knows the directory accepted the article.
+    QTemporaryDir folder;
+    QVERIFY(MakeInstallation(folder));
+    QCOMPARE(Cli(folder, {"run", "--retry-failed"}).ExitCode, 0); // makes an empty history
+    FSites.Server().ClearRequests();
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+    other.setDatabaseName(folder.filePath("history/history.db"));
+    QVERIFY(other.open());
+    QSqlQuery hold(other);
+    QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+    QProcess cli;
+    cli.start(INKRIDER_CLI, {"run", "--folder", folder.path(), "--directory", Url("good")});
+    QVERIFY(cli.waitForStarted());
+    QByteArray output;
+    const bool reached = QTest::qWaitFor(
+        [&] {
+            output += cli.readAllStandardOutput();
+            return output.contains("Logued successful");
+        },
+        90000);
+    QVERIFY(hold.exec("COMMIT"));
+    hold.finish();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other program");
+    QVERIFY2(reached, output.constData());
+    QVERIFY(Finished(cli, 90000));
+    output += cli.readAllStandardOutput();
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(output.count("History not recorded: "), 1);
+    QVERIFY(output.contains("OK\t"));
+    const QJsonObject run = HistoryJson(folder).at(0).toObject();
+    QCOMPARE(run.value("end").toString(), QString("Completed"));
+    const QJsonObject directory = run.value("directories").toArray().at(0).toObject();
+    QCOMPARE(directory.value("outcome").toString(), QString("OK"));
+    const TCli again = Cli(folder, {"run", "--directory", Url("good")});
+    QVERIFY2(again.Err.contains("already accepted this article"), again.Err.constData());
+    QCOMPARE(Submissions("good"), 1);
 }
 
 INKRIDER_TEST_MAIN(TE2eCliTest, QCoreApplication)

@@ -44,6 +44,7 @@ private slots:
     void largeMarkupReadBeside();
     void retryAndResume_data();
     void retryAndResume();
+    void onlyMaybeSentStillAsks();
     void exportsTheChosenRun();
     void opensWholeOnASmallScreen();
 };
@@ -183,6 +184,26 @@ void THistoryWindowTest::retryAndResume() {
                  resuming ? THistoryRequest::TKind::Resume : THistoryRequest::TKind::Retry);
         QCOMPARE(window.Request().Run, run);
         QCOMPARE(window.Request().Plan.Urls, resuming ? resume : retry);
+    }
+}
+
+void THistoryWindowTest::onlyMaybeSentStillAsks() {
+    // Every directory left to run may have the article: the buttons stay on, so the main
+    // window can ask whether to send it again.
+    for (const TRunEnd end : {TRunEnd::Completed, TRunEnd::Interrupted}) {
+        THistoryFixture h;
+        h.AddRun({{"http://a.test", "OK"},
+                  {"http://b.test", end == TRunEnd::Interrupted ? "~sent" : "TimeOut/sent"}},
+                 end);
+        TRecordedMessages messages;
+        TfrmHistory window(*h.Store, false, messages);
+        QPushButton* button =
+            end == TRunEnd::Interrupted ? window.btnResume : window.btnRetryFailed;
+        QVERIFY(button->isEnabled());
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(window.Request().Plan.Urls, QStringList{});
+        QCOMPARE(window.Request().Plan.MaybeSent, QStringList{"http://b.test"});
     }
 }
 

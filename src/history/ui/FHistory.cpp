@@ -227,8 +227,12 @@ void TfrmHistory::lvwRunsChange() {
     lvwDirectories->clear();
     const THistoryRun* run = ChosenRun();
     btnExport->setEnabled(run != nullptr);
-    btnRetryFailed->setEnabled(!FRunInProgress && run && !RetryPlan(*run).Urls.isEmpty());
-    btnResume->setEnabled(!FRunInProgress && run && !ResumePlan(*run).Urls.isEmpty());
+    // A plan of directories that may have the article only still asks whether to send again.
+    auto any = [](const TRunPlan& plan) {
+        return !plan.Urls.isEmpty() || !plan.MaybeSent.isEmpty();
+    };
+    btnRetryFailed->setEnabled(!FRunInProgress && run && any(RetryPlan(*run)));
+    btnResume->setEnabled(!FRunInProgress && run && any(ResumePlan(*run)));
     if (run) {
         QStringList urls;
         for (const THistoryDirectory& directory : run->Directories)

@@ -1,5 +1,7 @@
 #include "EvidenceFiles.h"
 
+#include "Gzip.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 namespace {
+// No markup a page gives is larger; a file that unpacks to more is not ours.
+constexpr qint64 MarkupLimit = 256LL * 1024 * 1024;
 // The ending of a file being written, before it takes its name.
 const QString PartEnding = QStringLiteral(".part");
 
@@ -119,6 +123,27 @@ std::optional<QByteArray> ReadOwnFile(const QString& path, qint64 limit, QString
     if (!why.isEmpty())
         return fail(why);
     return data;
+}
+
+std::optional<QByteArray> ReadKeptEvidence(const QString& folder, const QString& name,
+                                           QString* error) {
+    if (name.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No evidence is kept for this directory.");
+        return std::nullopt;
+    }
+    return ReadEvidenceFile(folder, name, error);
+}
+
+std::optional<QByteArray> ReadKeptMarkup(const QString& folder, const QString& name,
+                                         QString* error) {
+    const std::optional<QByteArray> packed = ReadKeptEvidence(folder, name, error);
+    if (!packed)
+        return std::nullopt;
+    std::optional<QByteArray> markup = GzipDecompress(*packed, MarkupLimit);
+    if (!markup && error)
+        *error = QStringLiteral("The kept markup \"%1\" is damaged.").arg(name);
+    return markup;
 }
 
 QString WriteEvidenceFile(const QString& folder, const QString& name, const QByteArray& data) {

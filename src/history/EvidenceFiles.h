@@ -25,6 +25,13 @@ QString EvidenceFolderProblem(const QString& folder);
 std::optional<QByteArray> ReadEvidenceFile(const QString& folder, const QString& name,
                                            QString* error);
 
+// A directory's kept file (as its row names it; empty: none kept) and its kept markup,
+// unpacked; nullopt with *error when none is kept or it is gone, damaged or not the history's.
+std::optional<QByteArray> ReadKeptEvidence(const QString& folder, const QString& name,
+                                           QString* error);
+std::optional<QByteArray> ReadKeptMarkup(const QString& folder, const QString& name,
+                                         QString* error);
+
 // Writes the file name in folder whole or not at all, replacing what has that name (a link in
 // its place is replaced, never written through). An error text, empty when written.
 QString WriteEvidenceFile(const QString& folder, const QString& name, const QByteArray& data);

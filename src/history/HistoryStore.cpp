@@ -18,8 +18,6 @@
 namespace {
 const QString DatabaseName = QStringLiteral("history.db");
 const QString EvidenceName = QStringLiteral("evidence");
-// No markup a page gives is larger; a file that unpacks to more is not ours.
-constexpr qint64 MarkupLimit = 256LL * 1024 * 1024;
 // A file this young may belong to a directory whose row is being written by another program.
 constexpr qint64 OrphanAgeSeconds = 3600;
 
@@ -531,17 +529,6 @@ std::optional<QList<THistoryLine>> THistoryStore::Lines(qint64 directory, QStrin
     return lines;
 }
 
-namespace {
-std::optional<QByteArray> ReadEvidence(const QString& folder, const QString& name, QString* error) {
-    if (name.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("No evidence is kept for this directory.");
-        return std::nullopt;
-    }
-    return ReadEvidenceFile(folder, name, error);
-}
-} // namespace
-
 std::optional<QByteArray> THistoryStore::Markup(const THistoryDirectory& directory,
                                                 QString* error) const {
     return ReadMarkup(EvidenceFolder(), directory.MarkupFile, error);
@@ -549,18 +536,12 @@ std::optional<QByteArray> THistoryStore::Markup(const THistoryDirectory& directo
 
 std::optional<QByteArray> THistoryStore::ReadMarkup(const QString& evidenceFolder,
                                                     const QString& markupFile, QString* error) {
-    const std::optional<QByteArray> packed = ReadEvidence(evidenceFolder, markupFile, error);
-    if (!packed)
-        return std::nullopt;
-    std::optional<QByteArray> markup = GzipDecompress(*packed, MarkupLimit);
-    if (!markup && error)
-        *error = QStringLiteral("The kept markup \"%1\" is damaged.").arg(markupFile);
-    return markup;
+    return ReadKeptMarkup(evidenceFolder, markupFile, error);
 }
 
 std::optional<QByteArray> THistoryStore::Screenshot(const THistoryDirectory& directory,
                                                     QString* error) const {
-    return ReadEvidence(EvidenceFolder(), directory.ShotFile, error);
+    return ReadKeptEvidence(EvidenceFolder(), directory.ShotFile, error);
 }
 
 std::optional<QStringList> THistoryStore::AcceptedBefore(const QStringList& hashes,

@@ -122,10 +122,13 @@ void THistoryWindowTest::showsTheEvidence() {
     QVERIFY(h.Store->SaveEvidence(a.Id, &markup, &png, &error));
     QVERIFY(h.Store->AddLine(a.Id, "NORMAL", "Login", &error));
     QVERIFY(h.Store->AddLine(a.Id, "OK", "Article submitted for review", &error));
+    // A line kept with a right-to-left override shows without it.
+    QVERIFY(h.Store->AddLine(a.Id, "OK", QString::fromUtf8("Paid \u202e01.0$\u202c"), &error));
     TRecordedMessages messages;
     TfrmHistory window(*h.Store, false, messages);
     // The first directory is chosen with the run.
-    QCOMPARE(window.rchLines->toPlainText(), QString("Login\nArticle submitted for review"));
+    QCOMPARE(window.rchLines->toPlainText(),
+             QString("Login\nArticle submitted for review\nPaid 01.0$"));
     const QTextBlock last = window.rchLines->document()->lastBlock();
     QCOMPARE(last.begin().fragment().charFormat().foreground().color(), QColor(0, 128, 0));
     QCOMPARE(window.imgShot->pixmap().size(), QSize(40, 30));

@@ -4,6 +4,7 @@
 #include "HistoryExport.h"
 #include "HistoryWords.h"
 #include "SequenceText.h"
+#include "TextHelpers.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -281,7 +282,8 @@ void TfrmHistory::lvwDirectoriesChange() {
         cursor.movePosition(QTextCursor::End);
         if (!rchLines->document()->isEmpty())
             cursor.insertBlock();
-        cursor.insertText(line.Text, format);
+        // Lines kept before log lines lost their bidirectional controls lose them here.
+        cursor.insertText(SafeQuotedText(line.Text), format);
     }
     QPixmap shot;
     if (const std::optional<QByteArray> png = FStore.Screenshot(*directory, &error))

@@ -274,7 +274,8 @@ bool FillsText(const QString& placeholder) {
 } // namespace
 
 bool EditorsStarted(const TPageSnapshot& page, const QString& fields, int loadedMs) {
-    if (page.LoadedMs < 0 || page.LoadedMs < loadedMs)
+    // A page without scripts starts no editor: it is filled as soon as it has loaded.
+    if (page.LoadedMs < 0 || (page.Scripted && page.LoadedMs < loadedMs))
         return false;
     const auto starting = [](const QList<TPageElement>& elements, const QString& name, bool byId) {
         for (const TPageElement& element : elements)

@@ -53,9 +53,9 @@ QList<TPageAction> IntoEditors(const TPageSnapshot& page, QList<TPageAction> act
 // editor writes, as its editor; empty when there is none.
 QList<TPageAction> FillEditorInputActions(const TPageSnapshot& page, const QString& name,
                                           const QString& value);
-// Whether the fields string may be filled on the page now: the page has been loaded for at least
-// loadedMs (editors start after the load, some after a timer), and no field that an entry fills
-// with text is hidden while its editor is still starting.
+// Whether the fields string may be filled on the page now: the page has loaded, a page with
+// scripts at least loadedMs ago (editors start after the load, some after a timer), and no field
+// that an entry fills with text is hidden while its editor is still starting.
 bool EditorsStarted(const TPageSnapshot& page, const QString& fields, int loadedMs);
 // How a submit spec sends the page: by form index, by button, or by form name (first six forms).
 QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& spec);

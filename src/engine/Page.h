@@ -46,6 +46,8 @@ struct TPageSnapshot {
     // How long ago the page's load ended, in ms; -1 while it is still loading. A snapshot that
     // does not say counts as loaded long ago.
     int LoadedMs = std::numeric_limits<int>::max();
+    // The page has scripts of its own (an editor can start only where a script runs).
+    bool Scripted = true;
 };
 
 // One change of the page, addressed by index into the snapshot it was computed from. The

@@ -833,29 +833,34 @@ void TestEngine::editorFields() {
 
 void TestEngine::editorsStarted_data() {
     QTest::addColumn<int>("loadedMs");
+    QTest::addColumn<bool>("scripted");
     QTest::addColumn<QString>("starting"); // "area:N" or "input:N" whose editor is starting
     QTest::addColumn<QString>("fields");
     QTest::addColumn<bool>("started");
     const QString body = "ART_BODY=%edtartbody%|title=%edtarttitle%|agree=%chkterms%";
-    QTest::newRow("loaded long ago") << 5000 << "" << body << true;
-    QTest::newRow("still loading") << -1 << "" << body << false;
-    QTest::newRow("loaded just now") << 999 << "" << body << false;
-    QTest::newRow("loaded a while") << 1000 << "" << body << true;
-    QTest::newRow("body by id, starting") << 5000 << "area:1" << body << false;
-    QTest::newRow("body by name, starting") << 5000 << "area:2" << body << false;
-    QTest::newRow("title input, starting") << 5000 << "input:0" << body << false;
-    QTest::newRow("field of no entry starting") << 5000 << "area:4" << body << true;
-    QTest::newRow("check box entry only") << 5000 << "input:3"
+    QTest::newRow("loaded long ago") << 5000 << true << "" << body << true;
+    QTest::newRow("still loading") << -1 << true << "" << body << false;
+    QTest::newRow("still loading, no scripts") << -1 << false << "" << body << false;
+    QTest::newRow("loaded just now") << 999 << true << "" << body << false;
+    QTest::newRow("loaded just now, no scripts") << 0 << false << "" << body << true;
+    QTest::newRow("loaded a while") << 1000 << true << "" << body << true;
+    QTest::newRow("body by id, starting") << 5000 << true << "area:1" << body << false;
+    QTest::newRow("body by name, starting") << 5000 << true << "area:2" << body << false;
+    QTest::newRow("title input, starting") << 5000 << true << "input:0" << body << false;
+    QTest::newRow("field of no entry starting") << 5000 << true << "area:4" << body << true;
+    QTest::newRow("check box entry only") << 5000 << true << "input:3"
                                           << "agree=%chkterms%" << true;
 }
 
 void TestEngine::editorsStarted() {
     QFETCH(int, loadedMs);
+    QFETCH(bool, scripted);
     QFETCH(QString, starting);
     QFETCH(QString, fields);
     QFETCH(bool, started);
     TPageSnapshot page = SamplePage();
     page.LoadedMs = loadedMs;
+    page.Scripted = scripted;
     if (starting.startsWith("area:"))
         page.TextAreas[starting.mid(5).toInt()].Editor = TEditorState::Starting;
     else if (starting.startsWith("input:"))

@@ -1097,6 +1097,7 @@ void TestWebPage::editorsFound() {
                                                                   : "none");
     QCOMPARE(states.join(","), expected);
     QVERIFY(snapshot->LoadedMs >= 0);
+    QCOMPARE(snapshot->Scripted, form.contains("<script>"));
 }
 
 void TestWebPage::typedIntoEditors() {

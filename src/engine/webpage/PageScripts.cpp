@@ -28,6 +28,7 @@ const char* const SnapshotSource = R"JS(
     var load = performance.getEntriesByType('navigation')[0];
     if (doc.readyState === 'complete' && load && load.loadEventEnd > 0)
         result.loadedMs = Math.max(0, Math.round(performance.now() - load.loadEventEnd));
+    result.scripted = byTag.call(doc, 'script').length > 0;
     // Edited: what a person typed or chose differs from what the page came with.
     function typed(el) { var v = String(el.value); return v !== '' && v !== String(el.defaultValue); }
     var inputs = byTag.call(doc, 'input');
@@ -326,6 +327,7 @@ std::optional<TPageSnapshot> SnapshotFromAnswer(const QVariant& answer) {
     snapshot.FormNames = map.value(QStringLiteral("forms")).toStringList();
     snapshot.FormIds = map.value(QStringLiteral("formIds")).toStringList();
     snapshot.LoadedMs = map.value(QStringLiteral("loadedMs"), -1).toInt();
+    snapshot.Scripted = map.value(QStringLiteral("scripted"), true).toBool();
     return snapshot;
 }
 

@@ -4,6 +4,7 @@
 file(MAKE_DIRECTORY "${FOLDER}")
 file(COPY "${SOURCE}/package.json" "${SOURCE}/package-lock.json" DESTINATION "${FOLDER}")
 execute_process(COMMAND "${NPM}" ci --no-audit --no-fund --ignore-scripts --loglevel=error
+                        --fetch-retries=1 --fetch-timeout=30000
                 WORKING_DIRECTORY "${FOLDER}" RESULT_VARIABLE result)
 if(result EQUAL 0)
     file(TOUCH "${STAMP}")

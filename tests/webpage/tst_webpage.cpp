@@ -243,6 +243,7 @@ private Q_SLOTS:
     void editorsFound();
     void typedIntoEditors();
     void editorThatRewritesIsRefused();
+    void emptyTextClearsItsEditor();
 
 private:
     bool Load(const QString& path);
@@ -1162,6 +1163,25 @@ void TestWebPage::editorThatRewritesIsRefused() {
     QVERIFY2(result.Error.contains("WRITTEN AS IS"), qPrintable(result.Error));
     QTest::qWait(300);
     QVERIFY(!Received("/rewritten"));
+}
+
+void TestWebPage::emptyTextClearsItsEditor() {
+    // The page's editor comes with a text of its own; an empty summary leaves it empty.
+    FServer->Route("/prefilled", [](const THttpRequest&) {
+        return THttpResponse::Html(
+            "<!DOCTYPE html><html><body><form method=\"post\" action=\"/cleared\">"
+            "<div id=\"e\" contenteditable=\"true\" style=\"height: 40px\"><p>Type here</p>"
+            "</div><input type=\"hidden\" name=\"summary\"></form><script>"
+            "document.forms[0].addEventListener('submit', function () { this.summary.value = "
+            "document.getElementById('e').innerText; });</script></body></html>");
+    });
+    QVERIFY(Load("/prefilled"));
+    QVERIFY(SendSubmissionForm(*FPage, "", QStringLiteral("summary=%edtartsummary%"),
+                               TArticleFields{}, "", "0")
+                .Ok);
+    const THttpRequest* sent = WaitForRequest("/cleared");
+    QVERIFY(sent);
+    QCOMPARE(QString::fromUtf8(sent->Field("summary")).trimmed(), QString());
 }
 
 INKRIDER_TEST_MAIN(TestWebPage, QApplication)

@@ -181,6 +181,10 @@ void TE2eEditorsTest::bodyArrivesAsWritten() {
                               shown.join(QLatin1String(" | ")));
         // The plain text areas beside the editor stay plain.
         QCOMPARE(form.Field("resource"), article.ResourceBox.toUtf8());
+        // Sent by its button, the form carries the button as a click sends it.
+        if (submitSpec.startsWith(QLatin1String("BTN")) &&
+            form.Field("send") != QByteArray("Send article"))
+            wrong << site + QStringLiteral(" was sent without its button");
     }
 
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));

@@ -450,9 +450,9 @@ TPageResult SendFill(TPage& page, const TPageSnapshot& snapshot, TFormFill fill,
     if (review) {
         TFillReport report{fill.Unmatched, submitSpec.isEmpty() || !send.isEmpty()};
         if (!review(report))
-            return {false,
-                    QCoreApplication::translate("TFormFiller", "Not sent: the page lacks what the "
-                                                               "site script names")};
+            return {false, QCoreApplication::translate(
+                               "TFormFiller", "Held back before the page was changed: nothing "
+                                              "was filled or sent")};
     }
     if (fields == TFillFields::KeepEdited)
         fill.Actions = WithoutEditedFields(snapshot, std::move(fill.Actions));

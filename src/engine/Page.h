@@ -88,6 +88,11 @@ enum class TPageDialog {
     LeavePage // leaving allowed
 };
 
+// Where a page keeps its cookies and cache (and the rest of what sites keep in a browser): with
+// the browser's other pages, or on its own (in memory, gone with the page), so one site's login
+// never reaches another page.
+enum class TCookieStore { Shared, OwnPage };
+
 struct TPageResult {
     bool Ok = false;
     QString Error; // why the page did not answer or refused, empty when Ok
@@ -102,6 +107,17 @@ struct TEditorsTyped {
     TPageResult Result; // Ok when each editor shows its text as typed; else why not
 };
 
+// What a step reads of the shown page: its markup, cut at a length that stays quick to move and
+// keep, and which of the markers asked about the page shows. A page shows a marker when the
+// marker is not empty and occurs in the whole markup, letters A to Z compared without case. The
+// page's frames of its own origin (frames inside them too) are tested apart.
+struct TPageText {
+    QString Markup;
+    bool Cut = false;          // the page's markup goes on after Markup
+    QList<bool> Shown;         // per marker asked: the top document shows it
+    QList<bool> ShownInFrames; // per marker asked: one of the same-origin frames shows it
+};
+
 class TPage : public QObject {
     Q_OBJECT
 public:
@@ -112,8 +128,12 @@ public:
     virtual void Navigate(const QUrl& url) = 0;
     // Shows "about:blank" and returns when it is complete, processing events meanwhile.
     virtual void BlankPage() = 0;
-    // body.outerHTML of the shown page; nullopt when the page is not readable.
+    // body.outerHTML of the shown page (a bridge may cut a huge one, as PageText does); nullopt
+    // when the page is not readable.
     virtual std::optional<QString> PageMarkup() = 0;
+    // The shown page's markup and markers (see TPageText); nullopt when it is not readable.
+    // This one reads PageMarkup() whole and sees no frames.
+    virtual std::optional<TPageText> PageText(const QStringList& markers);
     // The INPUT, TEXTAREA, SELECT elements and forms of the shown top document.
     virtual std::optional<TPageSnapshot> Snapshot() = 0;
     // Applies the actions to the page the last snapshot came from. Every target is resolved
@@ -134,9 +154,10 @@ public:
         Q_UNUSED(script);
         return std::nullopt;
     }
-    // What on the shown top document asks for a person: "image" or "input" (an img, or an input
-    // that is not hidden, whose name, id, alt or src says captcha), "frame" (a frame of a
-    // captcha service), empty when none; nullopt when the page is not readable.
+    // What on the shown page, or in one of its frames of the same origin, asks for a person:
+    // "image" or "input" (an img, or an input that is not hidden, whose name, id, alt or src says
+    // captcha), "frame" (a frame of a captcha service), empty when none; nullopt when the page is
+    // not readable.
     virtual std::optional<QString> CaptchaWidget() = 0;
     // The address of the page shown now.
     virtual QUrl CurrentUrl() const = 0;
@@ -147,6 +168,10 @@ public:
     virtual bool Loading() const { return false; }
     // The page as it is rendered now (the visible part); nullopt when nothing can be rendered.
     virtual std::optional<QImage> Screenshot() = 0;
+    // Where the pages it loads from now on keep their cookies: OwnPage starts a new, empty store
+    // every time; Shared goes back to the browser's shared one (nothing changes when it uses it
+    // already). What the page showed is gone.
+    virtual void UseCookieStore(TCookieStore store) { Q_UNUSED(store); }
 
 Q_SIGNALS:
     void NavigationStarted(const QUrl& url);

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+Q_DECLARE_METATYPE(TAttendance)
+
 namespace {
 const QDateTime FixedTime(QDate(2024, 3, 5), QTime(9, 30, 0));
 
@@ -44,6 +46,8 @@ TRunTimings ShortTimings(int cancelMs) {
     timings.SubmitMs = 300;
     timings.CancelMs = cancelMs;
     timings.LoginWaitMs = 300;
+    // None of these pages puts up anything for a person after loading.
+    timings.PersonSettleMs = 0;
     return timings;
 }
 
@@ -65,6 +69,11 @@ private slots:
     void neverSentAfterTimeout();
     void stopDuringHungPage();
     void healthyBesideHungPages();
+    void cookiesOfEachDirectory_data();
+    void cookiesOfEachDirectory();
+    void hugeAnswerPage();
+    void captchaInFrameOrAfterLoad_data();
+    void captchaInFrameOrAfterLoad();
     void evidenceOfAnswerPages();
 
 private:
@@ -76,10 +85,12 @@ private:
     std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, int cancelMs,
                                               TRunRecorder* recorder = nullptr);
     std::unique_ptr<TSubmitEngine> MakeEngine(TRun& run, const TRunTimings& timings,
-                                              TRunRecorder* recorder = nullptr);
+                                              TRunRecorder* recorder = nullptr,
+                                              TAttendance attendance = TAttendance::Unattended);
     QString Url(const QString& site) const { return FSites.BaseUrl() + "/" + site; }
     // A stored directory's row; "hung2" (a site name and digits) plays the stored "hung" as a
-    // directory of its own, as the demo sites do.
+    // directory of its own, as the demo sites do, and a demo site the installation does not
+    // list uses the general script, as "good" does.
     TDirectoryRowResult DirectoryRow(const QString& url) const;
     static QStringList Lines(const QString& url, const QList<QPair<QString, QString>>& entries);
 
@@ -114,6 +125,10 @@ TDirectoryRowResult TE2eRunTest::DirectoryRow(const QString& url) const {
         row = FStore->DirectoryRow(stored);
         row.Row.accurl = url;
     }
+    if (!row.Found && TDemoSites::SiteNames().contains(stored.section('/', -1))) {
+        row = FStore->DirectoryRow(Url("good"));
+        row.Row.accurl = url;
+    }
     return row;
 }
 
@@ -125,7 +140,8 @@ QStringList TE2eRunTest::Lines(const QString& url, const QList<QPair<QString, QS
 }
 
 std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, const TRunTimings& timings,
-                                                       TRunRecorder* recorder) {
+                                                       TRunRecorder* recorder,
+                                                       TAttendance attendance) {
     TSubmitEngineDeps deps;
     deps.Page = FPage.get();
     deps.NewPage = [] { return std::make_unique<TWebPage>(nullptr, TCookieStore::OwnPage); };
@@ -136,6 +152,7 @@ std::unique_ptr<TSubmitEngine> TE2eRunTest::MakeEngine(TRun& run, const TRunTimi
     deps.Timings = timings;
     deps.Now = [] { return FixedTime; };
     deps.Recorder = recorder;
+    deps.Attendance = attendance;
     auto engine = std::make_unique<TSubmitEngine>(deps);
     connect(engine.get(), &TSubmitEngine::LogWritten, this,
             [&run](const QString& kind, const QString& line) { run.Log << kind + "|" + line; });
@@ -424,6 +441,119 @@ void TE2eRunTest::healthyBesideHungPages() {
         expected[url] = Lines(url, {{"BAD", "Timeout"}});
     QCOMPARE(LinesByDirectory(run.Log), expected);
     QCOMPARE(FSites.RequestsOf("good").last().Path, QString("/good/dosubmit.php"));
+}
+
+void TE2eRunTest::cookiesOfEachDirectory_data() {
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<QStringList>("sites");
+    QTest::addColumn<QStringList>("outcomes"); // each site's last line
+    const QString ok = "OK|Article submitted for review", timeout = "BAD|Timeout";
+    // One page keeps the browser's shared cookies from one directory to the next.
+    QTest::newRow("one page") << 1 << QStringList{"member1", "member2"} << QStringList{ok, timeout};
+    // Side by side, whichever page a directory lands on, it starts with cookies of its own.
+    QTest::newRow("two pages") << 2 << QStringList{"member3", "member4", "member5", "member6"}
+                               << QStringList{ok, ok, ok, ok};
+}
+
+void TE2eRunTest::cookiesOfEachDirectory() {
+    // The member sites share the host's session cookie: a login page asked for with one shows
+    // "Welcome back" without its form, and its directory times out.
+    QFETCH(int, jobs);
+    QFETCH(QStringList, sites);
+    QFETCH(QStringList, outcomes);
+    FSites.Server().ClearRequests();
+    TRun run;
+    TRunTimings timings;
+    timings.CancelMs = 3000;
+    auto engine = MakeEngine(run, timings);
+    QVERIFY(engine->SetRunOptions({TRunPace::Fast, jobs}));
+    QStringList urls;
+    for (const QString& site : sites)
+        urls << Url(site);
+    engine->StartRun(urls);
+    QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 60000));
+    const QMap<QString, QStringList> lines = LinesByDirectory(run.Log);
+    for (qsizetype i = 0; i < sites.size(); ++i) {
+        const QString line = lines.value(urls[i]).value(lines.value(urls[i]).size() - 1);
+        const QStringList expected = outcomes[i].split('|');
+        QCOMPARE(line, Lines(urls[i], {{expected[0], expected[1]}}).first());
+    }
+}
+
+void TE2eRunTest::hugeAnswerPage() {
+    // The answer holds 50 MB before its acceptance; it is read within the step's own time-out,
+    // and the history keeps its markup cut to a size it can hold.
+    QTemporaryDir folder;
+    THistoryOpen open = THistoryStore::Open(folder.path(), true);
+    QVERIFY2(open.Store, qPrintable(open.Error));
+    open.Store->SetEvidenceLimit(256 << 20);
+    THistoryRecorder recorder(open.Store.get(), {}, RunSourceWindow);
+    TRun run;
+    QElapsedTimer clock;
+    clock.start();
+    auto engine = MakeEngine(run, 30000, &recorder);
+    QVERIFY(engine->SetRunOptions({TRunPace::Fast, 1}));
+    engine->StartRun({Url("huge")});
+    QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 120000));
+    qInfo("huge answer page: run of %lld ms", clock.elapsed());
+    QCOMPARE(run.Log.last(), Lines(Url("huge"), {{"OK", "Article submitted for review"}}).first());
+    QString error;
+    const std::optional<THistoryRun> kept = open.Store->Run(recorder.CurrentRun(), &error);
+    QVERIFY2(kept, qPrintable(error));
+    const std::optional<QByteArray> markup = open.Store->Markup(kept->Directories.at(0), &error);
+    QVERIFY2(markup, qPrintable(error));
+    QVERIFY(markup->startsWith("<body><h1>Latest articles</h1>"));
+    QVERIFY2(markup->size() <= TWebPage::MarkupLimit * 3,
+             qPrintable(QString::number(markup->size())));
+}
+
+void TE2eRunTest::captchaInFrameOrAfterLoad_data() {
+    QTest::addColumn<TRunPace>("pace");
+    QTest::addColumn<TAttendance>("attendance");
+    QTest::newRow("paced, unattended") << TRunPace::Paced << TAttendance::Unattended;
+    QTest::newRow("fast, unattended") << TRunPace::Fast << TAttendance::Unattended;
+    QTest::newRow("paced, attended") << TRunPace::Paced << TAttendance::Attended;
+    QTest::newRow("fast, attended") << TRunPace::Fast << TAttendance::Attended;
+}
+
+void TE2eRunTest::captchaInFrameOrAfterLoad() {
+    // Submission pages with their captcha in a frame of their own, or put up 300 ms or 1.5 s
+    // after loading: nothing is sent at either pace. Unattended, each directory ends at once
+    // with its line; attended, each pauses for the person (who skips it here).
+    QFETCH(TRunPace, pace);
+    QFETCH(TAttendance, attendance);
+    FSites.Server().ClearRequests();
+    TRun run;
+    auto engine = MakeEngine(run, TRunTimings{}, nullptr, attendance);
+    QVERIFY(engine->SetRunOptions({pace, 3}));
+    const QStringList sites{"framecaptcha", "latecaptcha", "slowcaptcha"};
+    QStringList urls;
+    for (const QString& site : sites)
+        urls << Url(site);
+    QStringList paused;
+    connect(engine.get(), &TSubmitEngine::PersonNeeded, this,
+            [&paused](const QString& url, const QString&) { paused << url; });
+    engine->StartRun(urls);
+    if (attendance == TAttendance::Attended) {
+        QVERIFY(QTest::qWaitFor([&] { return paused.size() == sites.size(); }, 60000));
+        while (engine->SkipDirectory())
+            ;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 60000));
+    const QString what = "the page shows a captcha picture";
+    const QMap<QString, QStringList> lines = LinesByDirectory(run.Log);
+    for (const QString& url : urls) {
+        QStringList expected = Lines(url, {{"NORMAL", "Login"}, {"NORMAL", "Logued successful"}});
+        if (attendance == TAttendance::Unattended)
+            expected << Lines(url, {{"BAD", "A person is needed: " + what}});
+        else
+            expected << Lines(url, {{"NORMAL", "Waiting for you: " + what},
+                                    {"BAD", "Skipped by you: the page needed a person"}});
+        QCOMPARE(lines.value(url), expected);
+    }
+    for (const QString& site : sites)
+        for (const THttpRequest& request : FSites.RequestsOf(site))
+            QVERIFY2(!request.Path.endsWith("/dosubmit.php"), qPrintable(request.Path));
 }
 
 void TE2eRunTest::evidenceOfAnswerPages() {

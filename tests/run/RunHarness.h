@@ -78,6 +78,8 @@ public:
         Article.Author = Pen;
         Article.Body = QStringLiteral("Body line one\nline two");
         Article.Category = 8;
+        // Fake pages put up nothing after they have loaded.
+        Timings.PersonSettleMs = 0;
     }
 
     void Create() {

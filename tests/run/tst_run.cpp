@@ -61,6 +61,8 @@ private slots:
     void failingStepStillTimesOut();
     void personNeeded_data();
     void personNeeded();
+    void personAppearsBeforeSend_data();
+    void personAppearsBeforeSend();
     void pageDialogs();
     void pageTextsLoseBidiControls();
     void directoryAddresses_data();
@@ -1162,6 +1164,42 @@ void TRunTest::personNeeded() {
     for (const TPageAction& action : fill)
         QVERIFY2(action.Name != typedInto || action.Kind == TPageAction::TKind::SubmitForm,
                  qPrintable(action.Name));
+}
+
+void TRunTest::personAppearsBeforeSend_data() {
+    QTest::addColumn<QString>("page"); // the page whose captcha comes once the fill is computed
+    QTest::addColumn<TLines>("lines");
+    const TLine login{"NORMAL", "Login"}, needed{"BAD", "A person is needed: the page shows a "
+                                                        "captcha picture"};
+    QTest::newRow("login page") << "/login" << TLines{login, needed};
+    QTest::newRow("submission page")
+        << "/submit"
+        << TLines{
+               login, {"NORMAL", "Logued successful"}, {"NORMAL", "Preparing submission"}, needed};
+}
+
+void TRunTest::personAppearsBeforeSend() {
+    // The captcha shows up after the tick read the page, while the fill is worked out: the page
+    // is looked at once more before anything is applied, and gets nothing.
+    QFETCH(QString, page);
+    QFETCH(TLines, lines);
+    TRunHarness h;
+    const QString a = "http://a.test";
+    h.AddSite(a);
+    h.AddSite("http://b.test");
+    h.Create();
+    bool applied = false; // anything filled or sent on that page
+    h.Page.OnCall = [&] {
+        if (h.Page.Current() != a + page)
+            return;
+        if (h.Page.LastCall == QLatin1String("snapshot"))
+            h.Page.Screens[a + page].Captcha = "image";
+        applied |= h.Page.LastCall == QLatin1String("apply");
+    };
+    QVERIFY(h.RunToEnd({a, "http://b.test"}));
+    QCOMPARE(LinesByDirectory(h.Log).value(a), h.ExpectedLines(lines, a));
+    QVERIFY(!applied);
+    QCOMPARE(h.Ended, (QStringList{a + "=BAD", "http://b.test=OK"}));
 }
 
 void TRunTest::pageDialogs() {

@@ -238,6 +238,7 @@ private Q_SLOTS:
     void sentWithoutBrowserValidation();
     void captchaWidgets_data();
     void captchaWidgets();
+    void pageTextAndOwnFrames();
     void editedFields();
     void editorsFound_data();
     void editorsFound();
@@ -289,6 +290,10 @@ void TestWebPage::initTestCase() {
         return answer;
     });
     FServer->Route("/other", page("<html><body><p>other page</p></body></html>"));
+    FServer->Route("/framed", page("<!DOCTYPE html><html><body><p>Gr&uuml;&szlig;e</p>"
+                                   "<iframe src=\"/framed-inner\"></iframe></body></html>"));
+    FServer->Route("/framed-inner", page("<!DOCTYPE html><html><body><p>Solve this puzzle</p>"
+                                         "<img src=\"/captcha.png\" alt=\"code\"></body></html>"));
     FServer->Route("/login-cookie", [](const THttpRequest&) {
         THttpResponse answer = THttpResponse::Html("<html><body><p>logged in</p></body></html>");
         answer.Headers << qMakePair(QByteArray("Set-Cookie"),
@@ -650,6 +655,12 @@ void TestWebPage::ownCookieStores() {
     QCOMPARE(fromFirst->Headers.value("cookie"), QByteArray("session=page-one"));
     QVERIFY(!fromSecond->Headers.contains("cookie"));
     QVERIFY(!fromShared->Headers.contains("cookie"));
+    // A store of its own afresh: the page's next directory starts without that login.
+    first.UseCookieStore(TCookieStore::OwnPage);
+    QVERIFY(Show(first, "/cookie-afresh"));
+    const THttpRequest* afresh = WaitForRequest("/cookie-afresh");
+    QVERIFY(afresh);
+    QVERIFY(!afresh->Headers.contains("cookie"));
 }
 
 void TestWebPage::hungPageIsNotReadable() {
@@ -1010,6 +1021,20 @@ void TestWebPage::captchaWidgets() {
     });
     QVERIFY(Load(path));
     QCOMPARE(FPage->CaptchaWidget(), std::optional<QString>(widget));
+}
+
+void TestWebPage::pageTextAndOwnFrames() {
+    // Markers are looked for in the page: A to Z without case, every other letter exactly; a
+    // frame of the page's own origin is looked into apart, for its markers and its captcha.
+    QVERIFY(Load("/framed"));
+    QTRY_VERIFY_WITH_TIMEOUT(FPage->CaptchaWidget() == QString("image"), 5000);
+    const std::optional<TPageText> text =
+        FPage->PageText({"GR\u00fc\u00dfE", "gr\u00dc", "", "solve THIS"});
+    QVERIFY(text);
+    QVERIFY(text->Markup.startsWith("<body><p>Gr\u00fc\u00dfe</p>"));
+    QVERIFY(!text->Cut);
+    QCOMPARE(text->Shown, (QList<bool>{true, false, false, false}));
+    QCOMPARE(text->ShownInFrames, (QList<bool>{false, false, false, true}));
 }
 
 void TestWebPage::editedFields() {

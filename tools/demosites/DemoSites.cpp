@@ -54,6 +54,21 @@ QByteArray CaptchaPicture(const QString& code) {
     return (svg + QStringLiteral("</svg>")).toUtf8();
 }
 
+// The acceptance after some 50 MB of the directory's other articles, made afresh for each
+// answer rather than stored.
+THttpResponse HugeAnswer() {
+    const QByteArray article = "<p>Another member's article: lorem ipsum dolor sit amet, "
+                               "consectetur adipiscing elit, sed do eiusmod tempor.</p>\n";
+    QByteArray body;
+    body.reserve(DemoHugeAnswerBytes + 1024);
+    body += "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Submission</title></head>"
+            "<body><h1>Latest articles</h1>";
+    while (body.size() < DemoHugeAnswerBytes)
+        body += article;
+    body += "<p>Thank you! Your article has been submitted for review.</p></body></html>";
+    return THttpResponse::Html(body);
+}
+
 // "good7" plays "good".
 QString KindOf(const QString& site) {
     QString kind = site;
@@ -64,8 +79,9 @@ QString KindOf(const QString& site) {
 
 const QStringList& Kinds() {
     static const QStringList kinds =
-        QStringList{"good",   "nologin", "penname",    "pentaken",    "badlogin", "refused",
-                    "silent", "popup",   "memberarea", "buttonentry", "captcha",  "question"} +
+        QStringList{"good",    "nologin",  "penname", "pentaken",   "badlogin",
+                    "refused", "silent",   "popup",   "memberarea", "buttonentry",
+                    "captcha", "question", "member",  "huge"} +
         HostileKinds() + AppKinds() + EditorKinds();
     return kinds;
 }
@@ -122,6 +138,12 @@ THttpResponse TDemoSites::Answer(const THttpRequest& request) {
     const QString page = parts[1];
 
     if (page == QLatin1String("login.php")) {
+        // Logged in already on this host: the page says so instead of asking again, as sister
+        // sites (or two accounts of one directory) that share the host's session cookie do.
+        const QByteArray session = request.Headers.value("cookie");
+        if (kind == QLatin1String("member") && session.contains("demo_member="))
+            return THttpResponse::Html(
+                Html("Members", "<h1>Welcome back</h1><p>You are logged in already.</p>"));
         if (const std::optional<THttpResponse> answer = HostileLoginAnswer(kind))
             return *answer;
         QString attributes;
@@ -145,6 +167,12 @@ THttpResponse TDemoSites::Answer(const THttpRequest& request) {
             body += QStringLiteral("<ul><LI><A href=\"/members.php\">Your profile</A></LI>"
                                    "<LI><A href=\"/submit.php?a=1&amp;b=2\">Submit an article</A>"
                                    "</LI></ul>");
+        if (kind == QLatin1String("member")) {
+            THttpResponse answer = THttpResponse::Html(Html("Members", body));
+            answer.Headers << qMakePair(QByteArray("Set-Cookie"),
+                                        "demo_member=" + site.toUtf8() + "; Path=/");
+            return answer;
+        }
         if (kind == QLatin1String("buttonentry"))
             body +=
                 QStringLiteral("<form action=\"/%1/submit.php\" method=\"get\">"
@@ -158,7 +186,12 @@ THttpResponse TDemoSites::Answer(const THttpRequest& request) {
             FCaptchaCodes.insert(site, NewCaptchaCode());
         return SubmissionPage(site, kind);
     }
-    if (page == QLatin1String("captcha.svg") && kind == QLatin1String("captcha"))
+    if (page == QLatin1String("security.html") && kind == QLatin1String("framecaptcha"))
+        return THttpResponse::Html(
+            Html("Security code", QStringLiteral("<img src=\"/%1/captcha.svg\" alt=\"Security "
+                                                 "code\" width=\"150\" height=\"50\">")
+                                      .arg(site)));
+    if (page == QLatin1String("captcha.svg") && kind.endsWith(QLatin1String("captcha")))
         return THttpResponse{200, "image/svg+xml", CaptchaPicture(FCaptchaCodes.value(site))};
     if (page == QLatin1String("addpen.php")) {
         const QString name = QString::fromUtf8(request.Field("name"));
@@ -207,6 +240,8 @@ THttpResponse TDemoSites::SubmissionAnswer(const THttpRequest& request, const QS
     if (kind == QLatin1String("question") &&
         QString::fromUtf8(request.Field("sky")).trimmed().toLower() != QLatin1String("blue"))
         refusal = QStringLiteral("Your article was rejected: wrong answer to the question.");
+    if (kind == QLatin1String("huge"))
+        return HugeAnswer();
     if (!refusal.isEmpty())
         return THttpResponse::Html(
             Html("Submission", "<p class=\"error\">" + refusal + "</p>", refusedStyle));

@@ -8,10 +8,13 @@
 // (article refused), silent (never shows its markers), popup (opens a pop-up on load),
 // memberarea (submission link in a list, page script submitArticle()), buttonentry ("add_new"
 // input), captcha (a picture of a random code on the submission page; only the right code is
-// accepted), question (an odd question on the submission page; only "blue" is accepted), and the
-// hostile pages of HostilePages.h, the web applications of AppPages.h and the editor pages of
-// EditorPages.h. A site name followed by digits ("good7") plays the same site, for long runs.
-// The sites of ShapeSites.h come with no demo script: they are there to be learned.
+// accepted), question (an odd question on the submission page; only "blue" is accepted), member
+// (its login sets a session cookie for the whole host, and a login page asked for with one
+// shows "Welcome back" instead of its form), huge (its answer to the article holds some 50 MB of
+// other articles before the acceptance), and the hostile pages of HostilePages.h, the web
+// applications of AppPages.h and the editor pages of EditorPages.h. A site name followed by
+// digits ("good7") plays the same site, for long runs. The sites of ShapeSites.h come with no
+// demo script: they are there to be learned.
 
 #include "LoopbackHttpServer.h"
 #include "ShapeSites.h"
@@ -22,6 +25,8 @@
 #include <QStringList>
 
 inline constexpr quint16 DemoSitesDefaultPort = 8765;
+// How much the huge site's answer holds before its acceptance.
+inline constexpr qsizetype DemoHugeAnswerBytes = 50 << 20;
 // The background of the answer to an accepted and to a refused article.
 inline QColor DemoAcceptedColour() {
     return QColor(0xe8, 0xf5, 0xe9);

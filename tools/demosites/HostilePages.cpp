@@ -1,8 +1,9 @@
 #include "HostilePages.h"
 
 const QStringList& HostileKinds() {
-    static const QStringList kinds{"dialogs",  "dialogloop", "hung", "httpauth",
-                                   "handlers", "validation", "busy"};
+    static const QStringList kinds{"dialogs",     "dialogloop", "hung", "httpauth",
+                                   "handlers",    "validation", "busy", "framecaptcha",
+                                   "latecaptcha", "slowcaptcha"};
     return kinds;
 }
 
@@ -49,6 +50,21 @@ THostilePage HostileSubmissionPage(const QString& kind) {
     } else if (kind == QLatin1String("busy")) {
         page.End = QStringLiteral(
             "<script>var end = Date.now() + 3000; while (Date.now() < end) {}</script>");
+    } else if (kind == QLatin1String("framecaptcha")) {
+        // The page's own frame, as a real directory's captcha plug-in puts it.
+        page.ExtraFields =
+            QStringLiteral("<iframe src=\"security.html\" width=\"320\" height=\"90\"></iframe>"
+                           "<label>Type the code <input type=\"text\" name=\"code\"></label>");
+    } else if (kind == QLatin1String("latecaptcha") || kind == QLatin1String("slowcaptcha")) {
+        // Put up by a script after the page has loaded, as captcha services do.
+        page.End = QStringLiteral(
+                       "<script>window.addEventListener('load', function () { setTimeout("
+                       "function () { var picture = document.createElement('img'); "
+                       "picture.src = 'captcha.svg'; picture.alt = 'Security code'; "
+                       "var code = document.createElement('input'); code.name = 'captcha_code'; "
+                       "document.forms[0].appendChild(picture); "
+                       "document.forms[0].appendChild(code); }, %1); });</script>")
+                       .arg(kind == QLatin1String("latecaptcha") ? 300 : 1500);
     }
     return page;
 }

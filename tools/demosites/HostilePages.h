@@ -10,6 +10,9 @@
 //   validation  the submission form breaks the browser's own rules (required, url, pattern) as
 //               filled
 //   busy        the submission page keeps the browser busy for three seconds while it loads
+//   framecaptcha  the submission page shows its captcha picture in a frame of its own
+//   latecaptcha   the submission page's script puts up a captcha 300 ms after the page loaded
+//   slowcaptcha   the same after 1.5 s
 // Each adds pieces to the demo's login and submission pages.
 
 #include "LoopbackHttpServer.h"

@@ -54,6 +54,7 @@ TDirectoryWorker::TDirectoryWorker(TSubmitEngine& run, TPage* page,
     connect(&FPauseLimit, &QTimer::timeout, this, &TDirectoryWorker::tmrPauseLimitTimer);
     if (FPage) {
         connect(FPage, &TPage::NavigationStarted, this, [this] {
+            FPageStill.start();
             FGauge = 0;
             FRun.ShowGauge();
         });
@@ -61,7 +62,10 @@ TDirectoryWorker::TDirectoryWorker(TSubmitEngine& run, TPage* page,
             FGauge = ::GaugePercent(progress, progressMax);
             FRun.ShowGauge();
         });
-        connect(FPage, &TPage::LoadFinished, this, &TDirectoryWorker::PageLoaded);
+        connect(FPage, &TPage::LoadFinished, this, [this] {
+            FPageStill.start();
+            PageLoaded();
+        });
         connect(FPage, &TPage::DialogAnswered, this, &TDirectoryWorker::PageDialog);
         connect(FPage, &TPage::AuthenticationCancelled, this, [this](const QUrl& url) {
             WriteDialogLine(TSubmitEngine::tr("HTTP login asked for (cancelled): ") +
@@ -142,8 +146,12 @@ void TDirectoryWorker::LoadSiteScript(const QString& url) {
     }
     FLoadSeen = false;
     RecordStep(FSubmitStep);
-    if (FPage)
+    if (FPage) {
+        // Side by side, each directory starts with cookies of its own, so which directories
+        // happen to share a page never matters; one page keeps the browser's shared cookies.
+        FPage->UseCookieStore(FRun.FPages > 1 ? TCookieStore::OwnPage : TCookieStore::Shared);
         FPage->Navigate(*page);
+    }
     StartStepTimer();
     StartTimeOut(deps.Timings.CancelMs);
 }
@@ -447,17 +455,24 @@ void TDirectoryWorker::tmrSubmitTimer() {
 
 TDirectoryWorker::TFlow TDirectoryWorker::StepTick() {
     const quint64 generation = FGeneration;
-    const std::optional<QString> markup = FPage->PageMarkup();
+    const QStringList markers = StepMarkers();
+    const std::optional<TPageText> page = FPage->PageText(markers);
     if (Interrupted(generation))
         return TFlow::Left;
-    if (markup)
-        SaveSnapshot(*markup);
-    const QString text = markup.value_or(QString());
-    FLowerMarkup = AsciiLower(text);
-    if (markup && (FSubmitStep == 1 || FSubmitStep == 3)) {
+    if (page)
+        SaveSnapshot(page->Markup);
+    const QString text = page ? page->Markup : QString();
+    FShown.clear();
+    FShownInFrames.clear();
+    for (qsizetype i = 0; page && i < markers.size(); ++i) {
+        FShown[markers[i]] |= page->Shown.value(i);
+        FShownInFrames[markers[i]] |= page->ShownInFrames.value(i);
+    }
+    if (page && (FSubmitStep == 1 || FSubmitStep == 3)) {
         // Before anything is filled: a page that needs a person gets nothing from the run, and
         // a page that cannot tell is asked again at the next tick.
-        const std::optional<QString> what = PersonNeededOn(generation);
+        const std::optional<QString> what =
+            PersonNeededOn(generation, Shows(PersonMarker()) || ShowsInFrames(PersonMarker()));
         if (Interrupted(generation))
             return TFlow::Left;
         if (!what)
@@ -480,265 +495,6 @@ TDirectoryWorker::TFlow TDirectoryWorker::StepTick() {
         return TFlow::Next;
     }
 }
-TDirectoryWorker::TFlow TDirectoryWorker::Step1(quint64 generation) {
-    const TSiteScript& s = FSiteScript;
-    if (!ShowsMarker(FLowerMarkup, s.flgstartweblog) || !ShowsMarker(FLowerMarkup, s.flgendweblog))
-        return TFlow::Next;
-    StopTimeOut();
-    QString refusal;
-    const TPageResult result = SendLoginForm(
-        *FPage, s.scrlogfields, s.accemail, s.accpassword, s.flgfrmweblog,
-        [this, generation] { return StillWorking(generation); }, FillFields(),
-        [&](const TFillReport& report) {
-            return ReviewFill(generation, report, TFillPage::Login, s.flgfrmweblog,
-                              TSubmitEngine::tr("Login"), &refusal);
-        });
-    if (Interrupted(generation))
-        return TFlow::Left;
-    if (!refusal.isEmpty()) {
-        EndDirectory(KindBad, KindBad, refusal, TPageAfter::Blank);
-        return TFlow::Left;
-    }
-    if (!result.Ok)
-        return StepError(generation);
-    GoToStep(2);
-    return TFlow::Left;
-}
-
-TDirectoryWorker::TFlow TDirectoryWorker::Step2(quint64 generation, const QString& markup) {
-    if (ShowsMarker(FLowerMarkup, FSiteScript.flgbadweblog)) {
-        if (!QuotePage(generation, FSiteScript.flgbadweblog))
-            return TFlow::Left;
-        EndDirectory(KindBad, KindBad, TSubmitEngine::tr("Error at login"), TPageAfter::Blank);
-        return TFlow::Left;
-    }
-    if (!ShowsMarker(FLowerMarkup, FSiteScript.flgokweblog))
-        return TFlow::Next;
-    WriteLog(KindNormal, TSubmitEngine::tr("Logued successful"), FSiteScript.accurl);
-    LoginWait();
-    // The time-out can fall into the wait; whatever started meanwhile (a new directory, a new
-    // run) is left alone: the generation tells.
-    if (Interrupted(generation))
-        return TFlow::Left;
-    StopTimeOut();
-    if (IsMemberArea()) {
-        // The installation's own address, not the directory's: it is opened as it stands.
-        FPage->Navigate(QUrl(FRun.FDeps.Settings.MemberAreaSubmitUrl + MemberAreaQuery(markup)));
-    } else if (IsButtonEntry()) {
-        const TPageResult result =
-            ClickInput(*FPage, QStringLiteral("add_new"),
-                       [this, generation] { return StillWorking(generation); });
-        if (Interrupted(generation))
-            return TFlow::Left;
-        if (!result.Ok)
-            return StepError(generation);
-    } else if (!OpenPage(FSiteScript.accurl + FSiteScript.flgurlwebsubm)) {
-        return TFlow::Left;
-    }
-    GoToStep(3);
-    return TFlow::Left;
-}
-
-TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
-    const TSiteScript& s = FSiteScript;
-    if (!ShowsMarker(FLowerMarkup, s.flgstartwebsubm) ||
-        !ShowsMarker(FLowerMarkup, s.flgendwebsubm))
-        return TFlow::Next;
-    const std::optional<bool> editors = EditorsReady(generation);
-    if (Interrupted(generation))
-        return TFlow::Left;
-    if (!editors)
-        return StepError(generation);
-    if (!*editors)
-        return TFlow::Next;
-    if (s.HavePenName) {
-        const QString listName =
-            FieldForPlaceholder(s.scrsubmfields, QStringLiteral("%cbxpenname%"));
-        const TSelectResult pen = SelectOption(
-            *FPage, listName, s.PenName, [this, generation] { return StillWorking(generation); });
-        if (Interrupted(generation))
-            return TFlow::Left;
-        // A page that did not answer says nothing about the list: look again next tick rather
-        // than add a pen name the directory may already have.
-        if (!pen.Page.Ok)
-            return StepError(generation);
-        if (!pen.Selected) {
-            WriteLog(KindNormal, TSubmitEngine::tr("Missing selected pen name (author name)"),
-                     s.accurl);
-            StopTimeOut();
-            if (!OpenPage(PenNameAddress(s.accurl, s.flgaddpenurlwebsubm, s.PenName)))
-                return TFlow::Left;
-            GoToStep(4);
-            return TFlow::Left;
-        }
-    }
-    StopTimeOut();
-    const TArticleFields article = FRun.FDeps.Article ? FRun.FDeps.Article() : TArticleFields{};
-    // The member area's page sends itself through its own script, after the fill.
-    const QString spec = IsMemberArea() ? QString() : s.flgfrmwebsubm;
-    QString refusal;
-    const TPageResult result = SendSubmissionForm(
-        *FPage, s.PenName, s.scrsubmfields, article, s.DirectoryCategory, spec,
-        [this, generation] { return StillWorking(generation); }, FillFields(),
-        [&](const TFillReport& report) {
-            if (!ReviewFill(generation, report, TFillPage::Submission, spec,
-                            TSubmitEngine::tr("Preparing submission"), &refusal))
-                return false;
-            // Before the fill: a page's own handlers may send the form as soon as a value
-            // changes.
-            FRun.Record(s.accurl,
-                        [&](TRunRecorder& recorder) { return recorder.ArticleSending(s.accurl); });
-            return true;
-        });
-    if (Interrupted(generation))
-        return TFlow::Left;
-    if (!refusal.isEmpty()) {
-        EndDirectory(KindBad, KindBad, refusal, TPageAfter::Blank);
-        return TFlow::Left;
-    }
-    // An editor that shows something other than the article: nothing was sent, and trying again
-    // would type the same into it.
-    if (!result.Ok && result.Lasting) {
-        EndDirectory(KindBad, KindBad, result.Error, TPageAfter::Blank);
-        return TFlow::Left;
-    }
-    if (!result.Ok)
-        return StepError(generation);
-    if (IsMemberArea()) {
-        // Its errors are ignored.
-        FPage->RunScript(QStringLiteral("submitArticle();"));
-        if (Interrupted(generation))
-            return TFlow::Left;
-    }
-    GoToStep(5);
-    return TFlow::Left;
-}
-
-std::optional<bool> TDirectoryWorker::EditorsReady(quint64 generation) {
-    const TRunTimings& timings = FRun.FDeps.Timings;
-    if (FEditorWait && FEditorWait->hasExpired())
-        return true;
-    const std::optional<TPageSnapshot> page = FPage->Snapshot();
-    if (!page || !StillWorking(generation))
-        return std::nullopt;
-    if (EditorsStarted(*page, FSiteScript.scrsubmfields, timings.EditorStartMs))
-        return true;
-    if (!FEditorWait)
-        FEditorWait = QDeadlineTimer(timings.EditorWaitMs, Qt::PreciseTimer);
-    return false;
-}
-
-TDirectoryWorker::TFlow TDirectoryWorker::Step4() {
-    const TSiteScript& s = FSiteScript;
-    if (ShowsMarker(FLowerMarkup, s.flgaddpenalreadyusedwebsubm)) {
-        EndDirectory(KindBad, KindBad,
-                     TSubmitEngine::tr("This pen name is already used by other user"),
-                     TPageAfter::Blank);
-        return TFlow::Left;
-    }
-    if (!ShowsMarker(FLowerMarkup, s.flgaddpenokwebsubm))
-        return TFlow::Next;
-    WriteLog(KindNormal, TSubmitEngine::tr("Selected pen name added"), s.accurl);
-    StopTimeOut();
-    if (!OpenPage(s.accurl + s.flgurlwebsubm))
-        return TFlow::Left;
-    GoToStep(3);
-    return TFlow::Left;
-}
-
-TDirectoryWorker::TFlow TDirectoryWorker::Step5() {
-    if (ShowsMarker(FLowerMarkup, FSiteScript.flgartsentokwebsubm)) {
-        EndDirectory(KindOk, KindOk, TSubmitEngine::tr("Article submitted for review"),
-                     TPageAfter::Blank);
-        return TFlow::Left;
-    }
-    if (ShowsMarker(FLowerMarkup, FSiteScript.flgartsentbadwebsubm)) {
-        if (!QuotePage(FGeneration, FSiteScript.flgartsentbadwebsubm))
-            return TFlow::Left;
-        EndDirectory(KindBad, KindBad, TSubmitEngine::tr("Error at submit"), TPageAfter::Blank);
-        return TFlow::Left;
-    }
-    return TFlow::Next;
-}
-
-std::optional<QString> TDirectoryWorker::PersonNeededOn(quint64 generation) {
-    if (FPersonActed)
-        return QString();
-    const QString& marker =
-        FSubmitStep == 1 ? FSiteScript.flgcaptchaweblog : FSiteScript.flgcaptchawebsubm;
-    if (ShowsMarker(FLowerMarkup, marker))
-        return PersonMarkerText(marker);
-    const std::optional<QString> widget = FPage->CaptchaWidget();
-    if (!widget || !StillWorking(generation))
-        return std::nullopt;
-    return widget->isEmpty() ? QString() : CaptchaWidgetText(*widget);
-}
-
-TDirectoryWorker::TFlow TDirectoryWorker::NeedPerson(const QString& what) {
-    const QString url = FSiteScript.accurl;
-    if (FRun.FDeps.Attendance == TAttendance::Unattended) {
-        emit FRun.PersonNeeded(url, what);
-        AnswerPerson(PersonChoice::Unattended);
-        EndDirectory(KindBad, KindBad, TSubmitEngine::tr("A person is needed: ") + what,
-                     TPageAfter::Blank);
-        return TFlow::Left;
-    }
-    // The directory's waits stop while the person works; the pause has its own limit. The
-    // other pages go on.
-    FSubmit.stop();
-    StopTimeOut();
-    FPaused = true;
-    FPauseWhat = what;
-    FPauseLimit.start(FRun.FDeps.Timings.PauseLimitMs);
-    WriteLog(KindNormal, TSubmitEngine::tr("Waiting for you: ") + what, url);
-    emit FRun.PersonNeeded(url, what);
-    return TFlow::Left;
-}
-
-void TDirectoryWorker::EndPause(const QString& choice) {
-    if (!FPaused)
-        return;
-    FPaused = false;
-    FPauseWhat.clear();
-    FPauseLimit.stop();
-    AnswerPerson(choice);
-}
-
-void TDirectoryWorker::AnswerPerson(const QString& choice) {
-    const QString url = FSiteScript.accurl;
-    FRun.Record(url, [&](TRunRecorder& recorder) { return recorder.PersonAnswered(url, choice); });
-    emit FRun.PersonAnswered(url, choice);
-}
-
-bool TDirectoryWorker::ContinueDirectory() {
-    if (!FPaused)
-        return false;
-    EndPause(PersonChoice::Continued);
-    FPersonActed = true;
-    WriteLog(KindNormal, TSubmitEngine::tr("Continued by you"), FSiteScript.accurl);
-    // The same step again, on the page as the person left it; its time-out starts afresh.
-    GoToStep(FSubmitStep);
-    return true;
-}
-
-bool TDirectoryWorker::SkipDirectory() {
-    if (!FPaused)
-        return false;
-    EndPause(PersonChoice::Skipped);
-    EndDirectory(KindBad, KindBad, TSubmitEngine::tr("Skipped by you: the page needed a person"),
-                 TPageAfter::Blank);
-    return true;
-}
-
-void TDirectoryWorker::tmrPauseLimitTimer() {
-    if (!FPaused)
-        return;
-    EndPause(PersonChoice::Limit);
-    EndDirectory(KindBad, KindBad,
-                 TSubmitEngine::tr("Nobody took over the page within the pause limit"),
-                 TPageAfter::Blank);
-}
-
 bool TDirectoryWorker::ReviewFill(quint64 generation, const TFillReport& report, TFillPage page,
                                   const QString& submitSpec, const QString& stepLine,
                                   QString* refusal) {

@@ -15,6 +15,8 @@
 #include "SiteScript.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -118,9 +120,23 @@ private:
     bool IsButtonEntry() const;
     void SaveSnapshot(const QString& markup);
     TFlow StepError(quint64 generation);
-    // Steps 1 and 3: what on the shown page asks for a person; empty when nothing does (or the
-    // person has already acted on this step); nullopt when the page could not tell.
-    std::optional<QString> PersonNeededOn(quint64 generation);
+    // The markers the current step tests, and whether this tick's page shows one.
+    QStringList StepMarkers() const;
+    bool Shows(const QString& marker) const;
+    bool ShowsInFrames(const QString& marker) const;
+    // Steps 1 and 3: the site script's marker of a page that needs a person.
+    const QString& PersonMarker() const;
+    // Steps 1 and 3: what on the shown page asks for a person (markerShown: the page or one of
+    // its frames shows PersonMarker()); empty when nothing does (or the person has already
+    // acted on this step); nullopt when the page could not tell.
+    std::optional<QString> PersonNeededOn(quint64 generation, bool markerShown);
+    // Asked right before a fill is applied (and so sent): the page is looked at once more, and
+    // one that needs a person now gets nothing (FPersonBeforeSend says what it needs).
+    bool ClearToSend(quint64 generation);
+    // A login or submission page is filled once it has stood still (no load starting or ending)
+    // for the settle time: a captcha that a page's script puts up after loading is there by
+    // then.
+    bool PageSettled() const;
     TFlow NeedPerson(const QString& what);
     // Ends a pause, if there is one, with the choice.
     void EndPause(const QString& choice);
@@ -167,7 +183,9 @@ private:
     quint64 FCapturedGeneration = 0; // the directory whose page was last handed to the recorder
     bool FInStepTick = false;
     bool FLoadSeen = false; // fast pace: the page loaded since the current tick began
-    QString FLowerMarkup;   // this tick's markup, lower-cased for the marker tests
+    QHash<QString, bool> FShown, FShownInFrames; // this tick's page: the step's markers
+    QElapsedTimer FPageStill;                    // since a load of the page last started or ended
+    QString FPersonBeforeSend;                   // what the page needed when a send was held back
     QEventLoop* FLoginWait = nullptr;
     int FDialogLines = 0;       // of the directory in progress
     QStringList FUnmatchedSaid; // the directory's lines about fields that did not match

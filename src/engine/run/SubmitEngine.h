@@ -50,6 +50,9 @@ struct TRunTimings {
     // whose editor has not started after EditorWaitMs is filled as it stands.
     int EditorStartMs = 1000;
     int EditorWaitMs = 10000;
+    // A login or submission page stands still this long (no load starting or ending) before it
+    // is filled: a captcha a page puts up after loading shows by then.
+    int PersonSettleMs = 2000;
 };
 
 // The run's waits with what the installation sets (the pause limit).

@@ -76,39 +76,6 @@ const char* const SnapshotSource = R"JS(
 })
 )JS";
 
-// Common captcha widgets: a picture or field named for a captcha, a frame of a captcha service.
-// A hidden field is left out: a page fills such a token itself.
-const char* const CaptchaSource = R"JS(
-(function () {
-    var doc = document;
-    var byTag = Document.prototype.getElementsByTagName;
-    var attr = Element.prototype.getAttribute;
-    function text(el, name) { var v = attr.call(el, name); return v === null ? '' : String(v); }
-    function named(el) {
-        return /captcha/i.test(text(el, 'name') + ' ' + text(el, 'id') + ' ' + text(el, 'alt') +
-                               ' ' + text(el, 'src'));
-    }
-    var images = byTag.call(doc, 'img');
-    for (var i = 0; i < images.length; ++i)
-        if (named(images[i]))
-            return 'image';
-    var inputs = byTag.call(doc, 'input');
-    for (var i = 0; i < inputs.length; ++i)
-        if (String(inputs[i].type).toLowerCase() !== 'hidden' && named(inputs[i]))
-            return 'input';
-    var frames = byTag.call(doc, 'iframe');
-    for (var i = 0; i < frames.length; ++i) {
-        var address;
-        try { address = new URL(text(frames[i], 'src'), doc.baseURI); } catch (e) { continue; }
-        var where = (address.hostname + address.pathname).toLowerCase();
-        if (/recaptcha|hcaptcha|turnstile/.test(where) ||
-            address.hostname.toLowerCase() === 'challenges.cloudflare.com')
-            return 'frame';
-    }
-    return '';
-})()
-)JS";
-
 const char* const EditorsTypedSource = R"JS(
 (function (token) {
     var doc = document;
@@ -304,15 +271,6 @@ QString ApplyScript(quint64 token, const QList<TPageAction>& actions) {
     const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     return EditorsSource() + QString::fromUtf8(ApplySource) +
            QStringLiteral("(%1, %2)").arg(token).arg(json);
-}
-
-QString CaptchaScript() {
-    return QString::fromUtf8(CaptchaSource);
-}
-
-QString MarkupScript() {
-    return QStringLiteral("(function () { var b = document.body; "
-                          "return b ? { markup: String(b.outerHTML) } : { markup: null }; })()");
 }
 
 std::optional<TPageSnapshot> SnapshotFromAnswer(const QVariant& answer) {

@@ -10,11 +10,8 @@
 QString SnapshotScript(quint64 token);
 // Applies the actions by index; refuses when the document no longer carries the token.
 QString ApplyScript(quint64 token, const QList<TPageAction>& actions);
-QString MarkupScript();
 // Whether the typing into editors that the last apply started is over, and how it went.
 QString EditorsTypedScript(quint64 token);
-// "image", "input", "frame" or "": see TPage::CaptchaWidget.
-QString CaptchaScript();
 
 std::optional<TPageSnapshot> SnapshotFromAnswer(const QVariant& answer);
 TPageResult ApplyResultFromAnswer(const QVariant& answer);

@@ -1,5 +1,6 @@
 #include "WebPage.h"
 
+#include "PageReading.h"
 #include "PageScripts.h"
 
 #include <QAuthenticator>
@@ -77,9 +78,32 @@ TWebPage::~TWebPage() {
 }
 
 void TWebPage::Attach(QWebEngineView* view, TCookieStore store) {
+    FHangGrace.setSingleShot(true);
+    connect(&FHangGrace, &QTimer::timeout, this, &TWebPage::DiscardSuspect);
     FView = view;
-    if (!view)
+    if (view)
+        MakePage(store);
+}
+
+void TWebPage::UseCookieStore(TCookieStore store) {
+    if (!FView || (store == TCookieStore::Shared && !FOwnProfile))
         return;
+    // The old page goes before its profile; nothing it still answers reaches this object.
+    const QPointer<TBridgePage> old = FPage;
+    std::unique_ptr<QWebEngineProfile> oldProfile = std::move(FOwnProfile);
+    if (old)
+        old->disconnect(this);
+    Acquit(); // its renderer goes with it
+    ++FGeneration;
+    FRendererGone = false;
+    FLoading = false;
+    FSnapshotToken = 0;
+    MakePage(store);
+    delete old.data();
+}
+
+void TWebPage::MakePage(TCookieStore store) {
+    QWebEngineView* view = FView;
     // A profile without a storage name keeps everything in memory, for this page alone.
     if (store == TCookieStore::OwnPage)
         FOwnProfile = std::make_unique<QWebEngineProfile>();
@@ -130,11 +154,14 @@ void TWebPage::Attach(QWebEngineView* view, TCookieStore store) {
 }
 
 void TWebPage::Navigate(const QUrl& url) {
+    // A new page of the same host would land in a hung renderer.
+    DiscardSuspect();
     if (FPage)
         FPage->load(url);
 }
 
 void TWebPage::BlankPage() {
+    DiscardSuspect();
     if (!FPage || LoadBlank())
         return;
     // A hung renderer never lets go of its page; a fresh one shows the blank page at once.
@@ -171,6 +198,8 @@ bool TWebPage::LoadBlank() {
 }
 
 void TWebPage::DiscardRenderer(qint64 pid) {
+    if (pid == FSuspectPid)
+        Acquit();
     // Only the process the page still shows: after a navigation to another process the old
     // one is Chromium's to end.
     if (!FPage || FRendererGone || pid <= 0 || FPage->renderProcessPid() != pid)
@@ -186,6 +215,22 @@ void TWebPage::DiscardRenderer(qint64 pid) {
     // The page's own report of the loss, before anything else is asked of it.
     if (!FRendererGone)
         loop.exec();
+}
+
+void TWebPage::Suspect(qint64 pid) {
+    FSuspectPid = pid;
+    FHangGrace.start(FHangGraceMs);
+}
+
+void TWebPage::Acquit() {
+    FSuspectPid = 0;
+    FHangGrace.stop();
+}
+
+void TWebPage::DiscardSuspect() {
+    if (FSuspectPid != 0)
+        DiscardRenderer(FSuspectPid);
+    Acquit();
 }
 
 void TWebPage::Interrupt() {
@@ -206,19 +251,25 @@ std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld
     // answer and a guarded loop.
     FPage->runJavaScript(
         script, pageWorld ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld,
-        [answer, waiting](const QVariant& value) {
+        [answer, waiting, self, pid](const QVariant& value) {
             answer->Arrived = true;
             answer->Value = value;
             if (waiting)
                 waiting->quit();
+            // Late or not, the renderer answered: it is busy, not hung.
+            if (self && self->FSuspectPid == pid)
+                self->Acquit();
         });
-    bool lost = false;
+    bool lost = false, interrupted = false;
     if (!answer->Arrived) {
         connect(this, &TWebPage::RendererLost, &loop, [&loop, &lost] {
             lost = true;
             loop.quit();
         });
-        connect(this, &TWebPage::CallsInterrupted, &loop, &QEventLoop::quit);
+        connect(this, &TWebPage::CallsInterrupted, &loop, [&loop, &interrupted] {
+            interrupted = true;
+            loop.quit();
+        });
         connect(FPage, &QObject::destroyed, &loop, &QEventLoop::quit);
         QTimer::singleShot(FScriptTimeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
@@ -228,8 +279,15 @@ std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld
     // Whatever kept the call waiting (a script that never ends, a page raising dialogs in a
     // loop) keeps its renderer busy for good, and a new page on the same host would land in it.
     // A call cut short by Stop counts too: the page is blanked next, and must let go at once.
-    if (!answer->Arrived && !lost)
-        DiscardRenderer(pid);
+    // A page still loading may only be laying out a great deal (a page of 50 MB takes seconds):
+    // unless it raised dialogs meanwhile, its renderer has until the hang grace ends to answer,
+    // late, any call.
+    if (!answer->Arrived && !lost) {
+        if (interrupted || !FLoading || FDialogs != dialogs)
+            DiscardRenderer(pid);
+        else if (FSuspectPid != pid)
+            Suspect(pid);
+    }
     if (!answer->Arrived || generation != FGeneration)
         return std::nullopt;
     if (call == TCall::Read && FDialogs != dialogs && FLoading)
@@ -238,13 +296,19 @@ std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld
 }
 
 std::optional<QString> TWebPage::PageMarkup() {
-    const std::optional<QVariant> answer = Evaluate(MarkupScript(), false, TCall::Read);
+    std::optional<TPageText> text = PageText({});
+    if (!text)
+        return std::nullopt;
+    return std::move(text->Markup);
+}
+
+std::optional<TPageText> TWebPage::PageText(const QStringList& markers) {
+    // The markers are looked for in the page: a huge page's markup never has to cross over.
+    const std::optional<QVariant> answer =
+        Evaluate(PageTextScript(markers, MarkupLimit), false, TCall::Read);
     if (!answer)
         return std::nullopt;
-    const QVariant markup = answer->toMap().value(QStringLiteral("markup"));
-    if (markup.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return markup.toString();
+    return PageTextFromAnswer(*answer, markers.size());
 }
 
 std::optional<QString> TWebPage::CaptchaWidget() {

@@ -9,16 +9,13 @@
 #include "Page.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <memory>
 
 class QWebEngineProfile;
 class QWebEngineView;
 class TBridgePage;
-
-// Where a page keeps its cookies and cache: with the browser's other pages, or on its own (in
-// memory, gone with the page), so one site's login never reaches another page.
-enum class TCookieStore { Shared, OwnPage };
 
 class TWebPage : public TPage {
     Q_OBJECT
@@ -33,7 +30,9 @@ public:
 
     void Navigate(const QUrl& url) override;
     void BlankPage() override;
+    // At most MarkupLimit characters of it.
     std::optional<QString> PageMarkup() override;
+    std::optional<TPageText> PageText(const QStringList& markers) override;
     std::optional<TPageSnapshot> Snapshot() override;
     TPageResult Apply(const QList<TPageAction>& actions) override;
     TEditorsTyped EditorsTyped() override;
@@ -46,6 +45,11 @@ public:
     void Interrupt() override;
     bool Loading() const override { return FLoading; }
     std::optional<QImage> Screenshot() override;
+    void UseCookieStore(TCookieStore store) override;
+
+    // The most of a page's markup that PageMarkup() and PageText() give, in characters: a page
+    // of 50 MB would take seconds to cross over and keep at every step.
+    static constexpr qsizetype MarkupLimit = 4 << 20;
 
     QWebEngineView* View() const;
     // Shows the blank page and tells whether the browser showed it: a browser that cannot start
@@ -56,6 +60,9 @@ public:
     // soon as the blank page is complete; a page that holds it is discarded and tried once more).
     void SetScriptTimeout(int ms) { FScriptTimeoutMs = ms; }
     void SetBlankPageTimeout(int ms) { FBlankPageTimeoutMs = ms; }
+    // How long a renderer whose page is still loading has to answer a call late, before it
+    // counts as hung.
+    void SetHangGrace(int ms) { FHangGraceMs = ms; }
 
 Q_SIGNALS:
     // Internal: wakes every waiting call when the page's renderer is gone.
@@ -67,6 +74,8 @@ private:
     // A read only looks at the page; a change acts on it, and its answer is always taken.
     enum class TCall { Read, Change };
     void Attach(QWebEngineView* view, TCookieStore store);
+    // Puts a new page object, in a profile of the store given, into the view.
+    void MakePage(TCookieStore store);
     // Runs a script and waits for its answer; nullopt when it did not come in time, or came from
     // a page other than the one shown when the call began. A read that a dialog of the page held
     // while the page was loading (and still is) gives nullopt too: the load goes on past the
@@ -78,6 +87,11 @@ private:
     // Ends the renderer of the shown page if it is still the process given, and waits (briefly)
     // until the page has taken note.
     void DiscardRenderer(qint64 pid);
+    // A call on a page still loading waited out its time-out: the renderer is discarded unless
+    // it answers within the hang grace, and before the page is navigated or blanked.
+    void Suspect(qint64 pid);
+    void Acquit();
+    void DiscardSuspect();
 
     // Before the view: the page, the view's child, must go before its profile.
     std::unique_ptr<QWebEngineProfile> FOwnProfile;
@@ -92,4 +106,7 @@ private:
     quint64 FDialogs = 0; // dialogs the page raised and the bridge answered
     int FScriptTimeoutMs = 5000;
     int FBlankPageTimeoutMs = 1000;
+    int FHangGraceMs = 20000;
+    qint64 FSuspectPid = 0; // see Suspect()
+    QTimer FHangGrace;
 };

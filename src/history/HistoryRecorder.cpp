@@ -2,6 +2,7 @@
 
 #include "ArticleHash.h"
 #include "Page.h"
+#include "UnrecordedRuns.h"
 
 #include <QBuffer>
 
@@ -193,20 +194,35 @@ QString THistoryRecorder::WriteQueued(TWhen when) {
 }
 
 void THistoryRecorder::Mark(TRecord& record) {
-    // A run without its row yet has no number to mark; a started directory's mark is kept new.
-    if (record.Id == 0)
-        return;
+    // A started directory's mark is kept new.
     QStringList started;
     for (const TDirectory& directory : record.Directories)
         if (directory.Started)
             started << directory.Url;
-    const QString error = FStore->MarkIncomplete(record.Id, started);
-    record.Marked = error.isEmpty();
+    if (record.Id != 0) {
+        record.Marked = FStore->MarkIncomplete(record.Id, started).isEmpty();
+        return;
+    }
+    // A run without its row yet has no number to mark: the whole run is kept beside the
+    // database, so that it is not lost with this program.
+    if (record.UnrecordedKey.isEmpty()) {
+        record.UnrecordedKey = NewUnrecordedKey();
+        record.UnrecordedLock = std::make_unique<QLockFile>(
+            FStore->Folder() + UnrecordedLockName(record.UnrecordedKey));
+        record.UnrecordedLock->setStaleLockTime(0);
+        record.UnrecordedLock->tryLock(0);
+    }
+    record.Marked =
+        KeepUnrecordedRun(FStore->Folder(), record.UnrecordedKey, record.New, started).isEmpty();
 }
 
 void THistoryRecorder::Unmark(TRecord& record) {
     if (!record.Marked)
         return;
+    if (!record.UnrecordedKey.isEmpty()) {
+        DropUnrecordedRun(FStore->Folder(), std::exchange(record.UnrecordedKey, QString()));
+        record.UnrecordedLock.reset();
+    }
     FStore->UnmarkIncomplete(record.Id);
     record.Marked = false;
 }
@@ -253,6 +269,7 @@ QString THistoryRecorder::RunStarted(const QStringList& urls, const TArticleFiel
         } else {
             FRefusedSince.start();
             FRefusal = Refused(error);
+            Mark(*record);
         }
     }
     // The run's row waits with the rest; it is written with the first write that goes in.

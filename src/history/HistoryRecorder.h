@@ -16,7 +16,8 @@
 // a short wait, until the database takes it, at the latest when the recorder goes. While a
 // run's writes wait, a mark beside the database (run-N.incomplete) names the directories that
 // started; a run whose program ended with writes still waiting reads as incomplete, and retry
-// and resume leave out every directory that started.
+// and resume leave out every directory that started. A run whose own row waits is kept whole
+// in a file of its own (UnrecordedRuns.h) until the row is in.
 //
 // While its run is open the recorder holds the run's lock file, so other programs reading the
 // history see the run as running; a run whose recorder is gone without an end (the program was
@@ -74,6 +75,10 @@ private:
         QList<TDirectory> Directories;
         std::unique_ptr<QLockFile> Lock;
         bool Marked = false; // its incomplete mark is written
+        // While its row waits: the key of the file that keeps the run beside the database, and
+        // that file's lock.
+        QString UnrecordedKey;
+        std::unique_ptr<QLockFile> UnrecordedLock;
     };
     using TRecordPtr = std::shared_ptr<TRecord>;
     using TWrite = std::function<bool(qint64 directory, QString* error)>;

@@ -5,6 +5,7 @@
 #include "Gzip.h"
 #include "HistorySchema.h"
 #include "SqlConnection.h"
+#include "UnrecordedRuns.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,8 +178,10 @@ THistoryOpen THistoryStore::Open(const QString& folder, bool create) {
     }
     if (!MigrateHistory(db, &result.Error))
         return result;
-    if (create)
+    if (create) {
         impl.RemoveOrphanEvidence();
+        AddUnrecordedRuns(*store);
+    }
     result.Store = std::move(store);
     return result;
 }
@@ -558,6 +561,15 @@ std::optional<QStringList> THistoryStore::AcceptedBefore(const QStringList& hash
             return std::nullopt;
         while (query.next())
             accepted << query.value(0).toString();
+        QList<THistoryRun> cut;
+        if (!FImpl->ReadRuns(QStringLiteral("WHERE runhash = ? AND runend = ''"), {hash}, &cut,
+                             error))
+            return std::nullopt;
+        for (const THistoryRun& run : cut)
+            for (const THistoryDirectory& directory : run.Directories)
+                if (run.Incomplete && directory.Outcome.isEmpty() &&
+                    (directory.Reached() || directory.StartUnrecorded))
+                    accepted << directory.Url;
     }
     QStringList result;
     for (const QString& url : urls)

@@ -63,6 +63,7 @@ private slots:
     void killedThenResumed();
     void stoppedAfterSendingIsNotSentAgain();
     void runsStartedTogetherSendOnce();
+    void historyLockedForAWhile_data();
     void historyLockedForAWhile();
 
 private:
@@ -758,10 +759,18 @@ void TE2eCliTest::runsStartedTogetherSendOnce() {
     QVERIFY(tries >= 4);
 }
 
+void TE2eCliTest::historyLockedForAWhile_data() {
+    QTest::addColumn<bool>("throughout"); // held until the program has ended
+    QTest::newRow("for the run's first seconds") << false;
+    QTest::newRow("until the program has ended") << true;
+}
+
 void TE2eCliTest::historyLockedForAWhile() {
-    // Another program holds the history's database for writing during the run's first seconds:
-    // the run goes on, says so once, and its record is whole once the database takes writes,
-    // so the duplicate guard knows the directory accepted the article.
+    // Another program holds the history's database for writing from before the run: the run
+    // goes on and says so once. Its record is whole once the database takes writes; held past
+    // the program's end, the run is kept beside the database and added by the next run. Either
+    // way the duplicate guard knows the directory has the article.
+    QFETCH(bool, throughout);
     QTemporaryDir folder;
     QVERIFY(MakeInstallation(folder));
     QCOMPARE(Cli(folder, {"run", "--retry-failed"}).ExitCode, 0); // makes an empty history
@@ -778,27 +787,35 @@ void TE2eCliTest::historyLockedForAWhile() {
     const bool reached = QTest::qWaitFor(
         [&] {
             output += cli.readAllStandardOutput();
-            return output.contains("Logued successful");
+            return output.contains(throughout ? "Article submitted" : "Logued successful");
         },
         90000);
+    const bool finished = !throughout || Finished(cli, 90000);
     QVERIFY(hold.exec("COMMIT"));
     hold.finish();
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("other program");
     QVERIFY2(reached, output.constData());
+    QVERIFY(finished);
     QVERIFY(Finished(cli, 90000));
     output += cli.readAllStandardOutput();
     QCOMPARE(cli.exitCode(), 0);
     QCOMPARE(output.count("History not recorded: "), 1);
     QVERIFY(output.contains("OK\t"));
-    const QJsonObject run = HistoryJson(folder).at(0).toObject();
-    QCOMPARE(run.value("end").toString(), QString("Completed"));
-    const QJsonObject directory = run.value("directories").toArray().at(0).toObject();
-    QCOMPARE(directory.value("outcome").toString(), QString("OK"));
+    if (!throughout) {
+        const QJsonObject run = HistoryJson(folder).at(0).toObject();
+        QCOMPARE(run.value("end").toString(), QString("Completed"));
+        const QJsonObject directory = run.value("directories").toArray().at(0).toObject();
+        QCOMPARE(directory.value("outcome").toString(), QString("OK"));
+    }
     const TCli again = Cli(folder, {"run", "--directory", Url("good")});
     QVERIFY2(again.Err.contains("already accepted this article"), again.Err.constData());
     QCOMPARE(Submissions("good"), 1);
+    if (throughout) {
+        const QJsonObject run = HistoryJson(folder).at(0).toObject();
+        QCOMPARE(run.value("incomplete").toBool(), true);
+    }
 }
 
 INKRIDER_TEST_MAIN(TE2eCliTest, QCoreApplication)

@@ -974,6 +974,7 @@ void THistoryTest::refusedWritesWait_data() {
     QTest::newRow("locked after the start, for a while") << "directory" << true;
     QTest::newRow("locked before the start, for a while") << "start" << true;
     QTest::newRow("locked until the program ends") << "directory" << false;
+    QTest::newRow("locked from before the start until the program ends") << "start" << false;
 }
 
 void THistoryTest::refusedWritesWait() {
@@ -1005,6 +1006,11 @@ void THistoryTest::refusedWritesWait() {
     const QString mark = h.Folder.filePath("run-1.incomplete");
     if (lockedFrom == "directory")
         QCOMPARE(ReadFile(mark), QByteArray("http://a.test\n"));
+    // A run without its row is kept beside the database, as one file.
+    const auto unrecorded = [&h] {
+        return QDir(h.Folder.path()).entryList({"unrecorded-*.run"}, QDir::Files);
+    };
+    QCOMPARE(unrecorded().size(), lockedFrom == "start" ? 1 : 0);
     if (released) {
         QVERIFY(hold.exec("COMMIT"));
         QTest::qWait(1100); // the next try comes a second after the last refusal
@@ -1018,6 +1024,11 @@ void THistoryTest::refusedWritesWait() {
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("other program");
     recorder.reset();
+    // The next program to write the history adds a run kept beside it.
+    THistoryOpen reopened = THistoryStore::Open(h.Folder.path(), true);
+    QVERIFY2(reopened.Store, qPrintable(reopened.Error));
+    h.Store = std::move(reopened.Store);
+    QVERIFY(unrecorded().isEmpty());
 
     // Nothing is lost while the database comes back; what never got in marks the run.
     const THistoryRun run = h.Run(1);
@@ -1041,11 +1052,20 @@ void THistoryTest::refusedWritesWait() {
     QVERIFY(first.StartUnrecorded);
     QCOMPARE(DirectoryState(first, run.End), QString("May have been sent"));
     QCOMPARE(RunJson(run).value("incomplete").toBool(), true);
+    QCOMPARE(run.Title, article.Title);
+    QCOMPARE(run.Hash, ArticleHash(article));
+    QCOMPARE(run.Directories.size(), 2);
     // Retry and resume leave out what started, naming it.
     for (const TRunPlan& plan : {RetryPlan(run), ResumePlan(run)}) {
         QCOMPARE(plan.MaybeSent, QStringList{a});
         QCOMPARE(plan.Urls, QStringList{b});
     }
+    // A new run of the same article leaves it out too: its acceptance may be what was lost.
+    QCOMPARE(h.Store->AcceptedBefore(ArticleHashes(article), {a, b}, &error),
+             std::optional<QStringList>(QStringList{a}));
+    // Only once: a second program opening the history adds nothing more.
+    QVERIFY(THistoryStore::Open(h.Folder.path(), true).Store);
+    QCOMPARE(h.Store->Runs(&error)->size(), 1);
 }
 
 INKRIDER_TEST_MAIN(THistoryTest, QGuiApplication)

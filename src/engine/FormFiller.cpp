@@ -145,7 +145,7 @@ QList<TPageAction> ClickButtonActions(const TPageSnapshot& page, const QString& 
     return {};
 }
 
-// Among the first six forms, the first whose text (lower-cased) holds the spec.
+// Among the first six forms, the first whose text (lower-cased) holds the submit entry.
 std::optional<int> FormHolding(const QStringList& texts, const QString& spec) {
     const int searched = std::min<int>(FormsSearchedByName, int(texts.size()));
     for (int i = 0; i < searched; ++i) {
@@ -217,7 +217,7 @@ QList<TPageAction> SubmitFormActions(const TPageSnapshot& page, const QString& s
         return click;
     }
     // The submit spec is not folded: it has to be written in lower case to match letters. A
-    // form without a name is found by its id, when no form's name holds the spec.
+    // form without a name is found by its id, when no form's name holds the submit entry.
     std::optional<int> form = FormHolding(page.FormNames, spec);
     if (!form)
         form = FormHolding(page.FormIds, spec);

@@ -616,8 +616,8 @@ void TestEngine::submitSpec_data() {
                                                  << "submit3";
     QTest::newRow("form name: seventh form never") << "latelogin"
                                                    << "";
-    QTest::newRow("form id when no name holds the spec") << "edit"
-                                                         << "submit1";
+    QTest::newRow("form id when no name holds the submit entry") << "edit"
+                                                                 << "submit1";
     QTest::newRow("form name before a form id") << "o"
                                                 << "submit2";
     QTest::newRow("form id: seventh form never") << "lateid"

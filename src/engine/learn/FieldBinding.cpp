@@ -397,7 +397,7 @@ QString SubmitSpecFor(const TPageSurvey& page, int form, QString* reason) {
         }
     }
     const TSurveyForm& target = page.Forms.value(form);
-    // By name: the first of the first six forms whose lower-cased name holds the spec.
+    // By name: the first of the first six forms whose lower-cased name holds the submit entry.
     const QString name = AsciiLower(target.Name);
     if (!name.isEmpty() && !name.contains(Separator::Section) &&
         !name.contains(Separator::NotSign) && !name.at(0).isDigit() &&

@@ -187,6 +187,37 @@ QString WriteOwnFile(const QString& folder, const QString& name, const QByteArra
     return {};
 }
 
+QString OverwriteOwnFile(const QString& path, const QByteArray& data, char pad) {
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const QString why = SystemError();
+        if (fd >= 0)
+            ::close(fd);
+        return QStringLiteral("Cannot write file \"%1\". %2").arg(Shown(path), why);
+    }
+    const qsizetype size = qsizetype(status.st_size);
+    QByteArray bytes = data;
+    if (bytes.size() > size)
+        bytes.truncate(size > 0 ? bytes.lastIndexOf('\n', size - 1) + 1 : 0);
+    bytes.append(QByteArray(size - bytes.size(), pad));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put =
+            ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += put;
+    }
+    const QString writeError = done == bytes.size() ? QString() : SystemError();
+    if (::close(fd) != 0 || !writeError.isEmpty())
+        return QStringLiteral("Cannot write file \"%1\". %2")
+            .arg(Shown(path), writeError.isEmpty() ? SystemError() : writeError);
+    return {};
+}
+
 void RemoveEvidenceFile(const QString& folder, const QString& name) {
     struct stat status {};
     if (IsOurName(name) && EvidenceFolderProblem(folder).isEmpty() &&

@@ -42,6 +42,11 @@ QString WriteEvidenceFile(const QString& folder, const QString& name, const QByt
 std::optional<QByteArray> ReadOwnFile(const QString& path, qint64 limit, QString* error);
 QString WriteOwnFile(const QString& folder, const QString& name, const QByteArray& data);
 
+// Writes data over the regular file at path (no link followed) from its start, and pad over the
+// rest of it, never growing it: a file written while there was room takes it on a full disk.
+// Data longer than the file is cut after its last whole line that fits. An error text.
+QString OverwriteOwnFile(const QString& path, const QByteArray& data, char pad);
+
 // Removes folder's file name when it is a regular file of the history's naming.
 void RemoveEvidenceFile(const QString& folder, const QString& name);
 

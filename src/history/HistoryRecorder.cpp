@@ -185,10 +185,12 @@ QString THistoryRecorder::WriteQueued(TWhen when) {
     for (const TRecordPtr& record : written) {
         Unmark(*record);
         const bool open = FOpen && record == FCurrent;
-        if (!open)
+        if (!open) {
             record->Lock.reset(); // all of an ended run is in
-        else if (!record->Lock)
+            FStore->DropMarkReserve(record->Id);
+        } else if (!record->Lock) {
             HoldLock(*record); // the open run's row came in late
+        }
     }
     return {};
 }
@@ -285,8 +287,11 @@ QString THistoryRecorder::RunStarted(const QStringList& urls, const TArticleFiel
 QString THistoryRecorder::HoldLock(TRecord& record) {
     record.Lock = std::make_unique<QLockFile>(FStore->RunLockPath(record.Id));
     record.Lock->setStaleLockTime(0);
-    if (record.Lock->tryLock(0))
+    if (record.Lock->tryLock(0)) {
+        // Taken while the disk has room; a failure shows once the mark is needed.
+        FStore->ReserveMark(record.Id);
         return {};
+    }
     record.Lock.reset();
     return QStringLiteral("cannot hold the run's lock file \"%1\"")
         .arg(FStore->RunLockPath(record.Id));

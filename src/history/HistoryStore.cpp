@@ -122,6 +122,7 @@ struct THistoryStore::TImpl {
     }
     QString LockPath(qint64 run) const { return Folder + QStringLiteral("run-%1.lock").arg(run); }
     QString MarkName(qint64 run) const { return QStringLiteral("run-%1.incomplete").arg(run); }
+    QString ReserveName(qint64 run) const { return QStringLiteral("run-%1.reserve").arg(run); }
     // An interrupted run's incomplete mark: the directories its recorder saw start.
     std::optional<QStringList> IncompleteMark(qint64 run) const {
         if (!QFileInfo::exists(Folder + MarkName(run)) &&
@@ -138,6 +139,18 @@ struct THistoryStore::TImpl {
     std::optional<qint64> EvidenceBytes(QString* error) const;
     bool DropOldestEvidence(QString* error) const;
     void RemoveOrphanEvidence() const;
+    // The mark reserves of runs whose program is gone.
+    void RemoveStaleReserves() const {
+        const QStringList names = QDir(Folder).entryList({QStringLiteral("run-*.reserve")},
+                                                         QDir::Files | QDir::NoSymLinks);
+        for (const QString& name : names) {
+            bool ok = false;
+            const qint64 run =
+                name.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
+            if (ok && !RunIsLive(LockPath(run)))
+                QFile::remove(Folder + name);
+        }
+    }
 };
 
 THistoryStore::THistoryStore() : FImpl(std::make_unique<TImpl>()) {}
@@ -180,6 +193,7 @@ THistoryOpen THistoryStore::Open(const QString& folder, bool create) {
         return result;
     if (create) {
         impl.RemoveOrphanEvidence();
+        impl.RemoveStaleReserves();
         AddUnrecordedRuns(*store);
     }
     result.Store = std::move(store);
@@ -264,12 +278,29 @@ void THistoryStore::SetWriteWait(int ms) {
 }
 
 QString THistoryStore::MarkIncomplete(qint64 run, const QStringList& started) {
-    return WriteOwnFile(FImpl->Folder, FImpl->MarkName(run),
-                        (started.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    const QByteArray text = (started.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    const QString error = WriteOwnFile(FImpl->Folder, FImpl->MarkName(run), text);
+    if (error.isEmpty())
+        return {};
+    // No room for a new file: the reserve becomes the mark, or the mark takes what fits.
+    const QString mark = FImpl->Folder + FImpl->MarkName(run);
+    if (!QFileInfo(mark).isSymLink())
+        QFile::rename(FImpl->Folder + FImpl->ReserveName(run), mark);
+    return OverwriteOwnFile(mark, text, '\n').isEmpty() ? QString() : error;
 }
 
 void THistoryStore::UnmarkIncomplete(qint64 run) {
     QFile::remove(FImpl->Folder + FImpl->MarkName(run));
+    DropMarkReserve(run);
+}
+
+QString THistoryStore::ReserveMark(qint64 run) {
+    // Empty lines: a reserve read as a mark names no directory.
+    return WriteOwnFile(FImpl->Folder, FImpl->ReserveName(run), QByteArray(16 * 1024, '\n'));
+}
+
+void THistoryStore::DropMarkReserve(qint64 run) {
+    QFile::remove(FImpl->Folder + FImpl->ReserveName(run));
 }
 
 bool THistoryStore::StartDirectory(qint64 directory, const QDateTime& when, QString* error) {

@@ -72,6 +72,10 @@ public:
     // interrupted with its mark there reads as incomplete (THistoryRun::Incomplete).
     QString MarkIncomplete(qint64 run, const QStringList& started);
     void UnmarkIncomplete(qint64 run);
+    // Room for the run's mark, taken while there is some (run-N.reserve): a disk that fills
+    // during the run still takes the mark. Dropped with the mark, or once the run is all in.
+    QString ReserveMark(qint64 run);
+    void DropMarkReserve(qint64 run);
     bool StartDirectory(qint64 directory, const QDateTime& when, QString* error);
     bool SetStep(qint64 directory, int step, QString* error);
     bool MarkSending(qint64 directory, QString* error);

@@ -95,6 +95,7 @@ private slots:
     void recorderWithoutHistory();
     void refusedWritesWait_data();
     void refusedWritesWait();
+    void markOnAFullDisk();
 };
 
 void THistoryTest::opens_data() {
@@ -1066,6 +1067,41 @@ void THistoryTest::refusedWritesWait() {
     // Only once: a second program opening the history adds nothing more.
     QVERIFY(THistoryStore::Open(h.Folder.path(), true).Store);
     QCOMPARE(h.Store->Runs(&error)->size(), 1);
+}
+
+void THistoryTest::markOnAFullDisk() {
+    // The disk fills during the run: no new file can be made beside the database (a folder in
+    // the place of the file written first stands for it). The room taken at the run's start
+    // still takes the mark, and the run reads as incomplete.
+    THistoryFixture h;
+    const QString a = "http://a.test", b = "http://b.test", c = "http://c.test";
+    auto recorder =
+        std::make_unique<THistoryRecorder>(h.Store.get(), QString(), RunSourceCommandLine);
+    QCOMPARE(recorder->RunStarted({a, b, c}, {}), QString());
+    const QString reserve = h.Folder.filePath("run-1.reserve");
+    QVERIFY(QFileInfo(reserve).isFile());
+    QCOMPARE(h.Run(1).End, TRunEnd::Running);
+    QVERIFY(QDir(h.Folder.path()).mkdir("run-1.incomplete.part"));
+    QCOMPARE(h.Store->MarkIncomplete(1, {a}), QString());
+    QCOMPARE(h.Store->MarkIncomplete(1, {a, b}), QString());
+    recorder.reset(); // the program ends with the run's end unwritten
+    const THistoryRun run = h.Run(1);
+    QCOMPARE(run.End, TRunEnd::Interrupted);
+    QVERIFY(run.Incomplete);
+    QCOMPARE(ResumePlan(run).MaybeSent, (QStringList{a, b}));
+    QCOMPARE(ResumePlan(run).Urls, QStringList{c});
+    QVERIFY(!QFileInfo::exists(reserve));
+
+    // A run that ends with all its record in leaves neither its reserve nor a mark.
+    THistoryRecorder second(h.Store.get(), QString(), RunSourceCommandLine);
+    QCOMPARE(second.RunStarted({a}, {}), QString());
+    const qint64 id = second.CurrentRun();
+    QVERIFY(QFileInfo(h.Folder.filePath(QString("run-%1.reserve").arg(id))).isFile());
+    QCOMPARE(second.DirectoryStarted(a), QString());
+    QCOMPARE(second.DirectoryEnded(a, "OK"), QString());
+    QCOMPARE(second.RunEnded(false), QString());
+    QVERIFY(!QFileInfo::exists(h.Folder.filePath(QString("run-%1.reserve").arg(id))));
+    QVERIFY(!h.Run(id).Incomplete);
 }
 
 INKRIDER_TEST_MAIN(THistoryTest, QGuiApplication)

@@ -195,15 +195,17 @@ QByteArray ReportHtml(const TRunReport& report) {
         html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(name, Html(value));
     html += QStringLiteral("</tbody></table>\n<h2>Directories</h2>\n<table><thead><tr>"
                            "<th>#</th><th>Directory</th><th>Outcome</th><th>Started</th>"
-                           "<th>Ended</th><th>Seconds</th><th>Step</th><th>Person</th></tr></thead>"
-                           "<tbody>\n");
+                           "<th>Ended</th><th>Seconds</th><th>Step</th><th>Person</th>"
+                           "<th>What the page said</th></tr></thead><tbody>\n");
     for (const THistoryDirectory& d : run.Directories)
         html += QStringLiteral("<tr><td><a href=\"#d%1\">%1</a></td><td>%2</td><td>%3</td>"
-                               "<td>%4</td><td>%5</td><td>%6</td><td>%7</td><td>%8</td></tr>\n")
-                    // One pass: a URL's own "%5B" must not be taken for a place holder.
+                               "<td>%4</td><td>%5</td><td>%6</td><td>%7</td><td>%8</td>"
+                               "<td>%9</td></tr>\n")
+                    // One pass: a URL's own "%5B" must not be taken for a place holder. The
+                    // page's words are quoted as its log lines are.
                     .arg(QString::number(d.Position), Html(d.Url), Html(DirectoryState(d, run.End)),
                          LocalTime(d.Started), LocalTime(d.Ended), Seconds(d),
-                         QString::number(d.Step), Html(d.Person));
+                         QString::number(d.Step), Html(d.Person), Html(SafeQuotedText(d.PageSays)));
     html += QStringLiteral("</tbody></table>\n");
     for (qsizetype i = 0; i < run.Directories.size(); ++i) {
         const THistoryDirectory& d = run.Directories.at(i);

@@ -893,6 +893,18 @@ void THistoryTest::htmlReport() {
     const QString sample = QString::fromUtf8(ReportHtml(SampleReport("http://a.test")));
     QVERIFY(!sample.contains("<script>"));
     QVERIFY(sample.contains("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;tips&quot;"));
+    // What a refusing page said is in its directory's row, as text and in its own cell.
+    QVERIFY(sample.contains("<th>What the page said</th>"));
+    QVERIFY(sample.contains("<td>Invalid e-mail or password</td></tr>"));
+    TRunReport hostile = SampleReport("http://a.test");
+    hostile.Run.Directories[1].PageSays =
+        QString::fromUtf8("<img src=x onerror=alert(1)> \u202eWrong %1 & \"password\"");
+    const QString said = QString::fromUtf8(ReportHtml(hostile));
+    QVERIFY2(said.contains("<td>&lt;img src=x onerror=alert(1)&gt; Wrong %1 &amp; "
+                           "&quot;password&quot;</td></tr>"),
+             qPrintable(said));
+    QVERIFY(!said.contains("<img src=x"));
+    QVERIFY(!said.contains(QChar(0x202e)));
 }
 
 void THistoryTest::recorder() {

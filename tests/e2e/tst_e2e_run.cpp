@@ -493,9 +493,16 @@ void TE2eRunTest::hugeAnswerPage() {
     clock.start();
     auto engine = MakeEngine(run, 30000, &recorder);
     QVERIFY(engine->SetRunOptions({TRunPace::Fast, 1}));
+    qint64 sentAt = -1; // when the article went out: the answer's step starts
+    connect(engine.get(), &TSubmitEngine::LogWritten, this,
+            [&](const QString&, const QString& line) {
+                if (line.contains("Preparing submission"))
+                    sentAt = clock.elapsed();
+            });
     engine->StartRun({Url("huge")});
     QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 120000));
-    qInfo("huge answer page: run of %lld ms", clock.elapsed());
+    qInfo("huge answer page: run of %lld ms, its answer read %lld ms after the send",
+          clock.elapsed(), clock.elapsed() - sentAt);
     QCOMPARE(run.Log.last(), Lines(Url("huge"), {{"OK", "Article submitted for review"}}).first());
     QString error;
     const std::optional<THistoryRun> kept = open.Store->Run(recorder.CurrentRun(), &error);

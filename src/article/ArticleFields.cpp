@@ -40,6 +40,17 @@ QString TextFromEditor(const QString& rawText) {
     return text;
 }
 
+namespace {
+// Blanks, and characters that show nothing (a zero-width space, a byte order mark, a soft
+// hyphen, direction marks): a text of only these reads as empty.
+bool ShowsNothing(const QString& text) {
+    for (QChar c : text)
+        if (!c.isSpace() && c.category() != QChar::Other_Format)
+            return false;
+    return true;
+}
+} // namespace
+
 TArticleGaps ArticleGaps(const TArticleFields& article) {
-    return {article.Title.trimmed().isEmpty(), article.Body.trimmed().isEmpty()};
+    return {ShowsNothing(article.Title), ShowsNothing(article.Body)};
 }

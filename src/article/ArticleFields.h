@@ -20,7 +20,8 @@ struct TArticleFields {
 };
 
 // What an article lacks that no directory should get without the user's word: a title or a body
-// of nothing but blanks. Sixty directories accepting an empty article is never what was meant.
+// of nothing but blanks and characters that show nothing. Sixty directories accepting an empty
+// article is never what was meant.
 struct TArticleGaps {
     bool NoTitle = false;
     bool NoBody = false;

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void loadRules_data();
     void loadRules();
     void nulInEveryField();
+    void articleGaps_data();
+    void articleGaps();
     void textFromEditor_data();
     void textFromEditor();
     void faithfulFiles_data();
@@ -449,6 +451,34 @@ void TestArticle::articleFileToRead() {
                                  : folders.InstallationFile(ArticleFileName));
     if (separate && (own || shipped))
         QCOMPARE(LoadArticle(path).Fields.Title, read);
+}
+
+void TestArticle::articleGaps_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("nothing") << QString() << true;
+    QTest::newRow("blanks and line breaks") << QString(" \t\r\n ") << true;
+    QTest::newRow("non-breaking and ideographic spaces")
+        << QString::fromUtf16(u"\u00a0\u3000") << true;
+    QTest::newRow("zero-width space") << QString::fromUtf16(u"\u200b") << true;
+    QTest::newRow("byte order mark and word joiner") << QString::fromUtf16(u"\ufeff\u2060") << true;
+    QTest::newRow("soft hyphen and direction marks")
+        << QString::fromUtf16(u"\u00ad\u200e\u202e") << true;
+    QTest::newRow("one letter") << QString::fromUtf16(u"\u200b a") << false;
+    QTest::newRow("one digit") << QString("7") << false;
+    QTest::newRow("punctuation") << QString(".") << false;
+}
+
+void TestArticle::articleGaps() {
+    QFETCH(QString, text);
+    QFETCH(bool, empty);
+    TArticleFields article;
+    article.Title = "Ten tips";
+    article.Body = text;
+    QCOMPARE(ArticleGaps(article).NoBody, empty);
+    QVERIFY(!ArticleGaps(article).NoTitle);
+    std::swap(article.Title, article.Body);
+    QCOMPARE(ArticleGaps(article).NoTitle, empty);
 }
 
 INKRIDER_TEST_MAIN(TestArticle, QCoreApplication)

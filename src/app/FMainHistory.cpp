@@ -8,6 +8,7 @@
 #include "HistorySettings.h"
 #include "MessageBox.h"
 #include "SubmitEngine.h"
+#include "UnrecordedRuns.h"
 
 void TfrmMain::OpenHistory() {
     // Without a history the window works as before; each run's log says why nothing is kept.
@@ -21,6 +22,8 @@ void TfrmMain::OpenHistory() {
 QStringList TfrmMain::GuardDuplicates(const QStringList& urls) {
     if (!FHistory || urls.isEmpty())
         return urls;
+    // A run another program could not record while this window was open is known from here.
+    AddUnrecordedRuns(*FHistory);
     QString error;
     const std::optional<QStringList> accepted =
         FHistory->AcceptedBefore(ArticleHashes(ArticleFromControls()), urls, &error);

@@ -1,5 +1,6 @@
 // The main window: its components, start-up, pages, banner, links, tray and closing.
 #include "ArticleFile.h"
+#include "ArticleHash.h"
 #include "Captions.h"
 #include "DefaultBrowser.h"
 #include "DirectoryStore.h"
@@ -13,6 +14,7 @@
 #include "StartupSteps.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
+#include "UnrecordedRuns.h"
 #include "WindowFixture.h"
 
 #include <QAbstractItemView>
@@ -127,6 +129,7 @@ private Q_SLOTS:
     void startsTypingInTheTitle();
     void emptyArticleAsksFirst_data();
     void emptyArticleAsksFirst();
+    void runUnrecordedElsewhereIsGuarded();
     void closingSetsStopRequestedFirst();
     void exitFromTrayMenu();
     void failedStartupStepIsShownAndLaterStepsRun_data();
@@ -816,6 +819,36 @@ void TestApp::emptyArticleAsksFirst() {
     const bool sent = asked.isEmpty() || answer;
     QCOMPARE(window.SubmitRunning(), sent);
     QCOMPARE(c.panQueue->text().isEmpty(), !sent);
+    window.close();
+}
+
+void TestApp::runUnrecordedElsewhereIsGuarded() {
+    // While the window is open, a command-line run sends the article but cannot write the
+    // history (another program held it): it keeps the run beside the database. The window's
+    // next run of the same article asks before sending it there again.
+    TMessageBox::SetScriptForTesting([](TMessageKind kind, const QString& text) {
+        ShownBoxes().append({kind, text});
+        return true; // skip them
+    });
+    TfrmMain window(FFolder.path());
+    const TMainComponents& c = window.Components();
+    const QString url = "http://127.0.0.1:1/a";
+    window.AddDirectories({url});
+    c.edtTitle->setText("Ten tips");
+    c.memBody->setPlainText("Tip one.");
+    TNewRun run;
+    run.Started = QDateTime::currentDateTimeUtc();
+    run.Hash = ArticleHash(window.ArticleFromControls());
+    run.Source = RunSourceCommandLine;
+    run.Urls = {url};
+    QCOMPARE(KeepUnrecordedRun(FFolder.filePath("history") + "/", NewUnrecordedKey(), run, {url}),
+             QString());
+    c.lbxDirectories->selectAll();
+    c.btnSubmit->click();
+    QCOMPARE(ShownBoxes().size(), 1);
+    QCOMPARE(ShownBoxes().first().Kind, TMessageKind::Question);
+    QVERIFY2(ShownBoxes().first().Text.contains(url), qPrintable(ShownBoxes().first().Text));
+    QVERIFY(!window.SubmitRunning());
     window.close();
 }
 

@@ -164,11 +164,30 @@ void TestCli::usageErrors_data() {
     QTest::newRow("learn, a login page without an account")
         << QStringList{"learn",    "--directory", "http://127.0.0.1:1/site", "--login", "/l",
                        "--submit", "/s"}
-        << "inkrider-cli learn: --login needs --user and --password" << learnUsage;
+        << "inkrider-cli learn: --login needs --user and --password-stdin (or --password)"
+        << learnUsage;
     QTest::newRow("learn, a login name without its password")
         << QStringList{"learn",  "--directory", "http://127.0.0.1:1/site", "--submit", "/s",
                        "--user", "me"}
-        << "inkrider-cli learn: --user and --password go together" << learnUsage;
+        << "inkrider-cli learn: --user and --password-stdin (or --password) go together"
+        << learnUsage;
+    QTest::newRow("learn, a password read from standard input without a login name")
+        << QStringList{"learn",    "--directory", "http://127.0.0.1:1/site",
+                       "--submit", "/s",          "--password-stdin"}
+        << "inkrider-cli learn: --user and --password-stdin (or --password) go together"
+        << learnUsage;
+    QTest::newRow("learn, the password given twice")
+        << QStringList{"learn",
+                       "--directory",
+                       "http://127.0.0.1:1/site",
+                       "--submit",
+                       "/s",
+                       "--user",
+                       "me",
+                       "--password",
+                       "secret",
+                       "--password-stdin"}
+        << "inkrider-cli learn: --password and --password-stdin exclude each other" << learnUsage;
     QTest::newRow("run, extra argument")
         << QStringList{"run", "now"} << "inkrider-cli run: unexpected argument \"now\""
         << "Usage: inkrider-cli run [options] [RUN]";

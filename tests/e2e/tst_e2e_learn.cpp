@@ -79,6 +79,8 @@ private slots:
     void learnSaveRun_data();
     void learnSaveRun();
     void refusalNeverLearned();
+    void passwordFromStandardInput_data();
+    void passwordFromStandardInput();
 
 private:
     struct TCli {
@@ -293,6 +295,58 @@ void TE2eLearnTest::refusalNeverLearned() {
     cli = Cli(folder, {"run", "--directory", Url("shaperefuse")});
     QCOMPARE(cli.ExitCode, 2);
     QVERIFY2(cli.Err.contains("the installation has no directories"), cli.Err);
+}
+
+void TE2eLearnTest::passwordFromStandardInput_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("said"); // on standard error; empty: learned and saved
+    QTest::newRow("its line") << TDemoSites::Password().toUtf8() + "\n" << 0 << QByteArray();
+    QTest::newRow("a line ended as on Windows") << TDemoSites::Password().toUtf8() + "\r\n"
+                                                << 0 << QByteArray();
+    QTest::newRow("a wrong one") << QByteArray("not the password\n") << 1
+                                 << QByteArray("the login failed");
+    QTest::newRow("nothing") << QByteArray() << 2
+                             << QByteArray("--password-stdin: standard input holds no password "
+                                           "line");
+}
+
+void TE2eLearnTest::passwordFromStandardInput() {
+    // The password comes from standard input, so it never shows in the process list.
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, said);
+    QTemporaryDir folder;
+    QVERIFY(MakeEmptyInstallation(folder.path()));
+    QCOMPARE(SaveArticle(folder.filePath("article.dat"),
+                         Article(QStringLiteral("Piped title"), QStringLiteral("A body."))),
+             QString());
+    FSites.Server().ClearRequests();
+    QProcess cli;
+    const QStringList args{
+        "learn",    "--directory", Url("good"), "--login",           "/login.php",
+        "--submit", "/submit.php", "--user",    TDemoSites::Login(), "--password-stdin",
+        "--send",   "--save",      "--folder",  folder.path()};
+    cli.start(INKRIDER_CLI, args);
+    QVERIFY(cli.waitForStarted());
+    cli.write(input);
+    cli.closeWriteChannel();
+    QVERIFY(Finished(cli, 120000));
+    const QByteArray out = cli.readAllStandardOutput(), err = cli.readAllStandardError();
+    QVERIFY2(cli.exitCode() == exitCode, out + err);
+    QVERIFY2(err.contains(said), err);
+    if (exitCode != 0) {
+        QVERIFY(SentTo("good").isEmpty());
+        return;
+    }
+    QVERIFY2(out.contains("Saved the directory " + Url("good").toUtf8()), out);
+    // The account was saved with the password as typed: a run logs in with it.
+    QCOMPARE(SaveArticle(folder.filePath("article.dat"),
+                         Article(QStringLiteral("Second title"), QStringLiteral("A body."))),
+             QString());
+    const TCli run = Cli(folder, {"run", "--directory", Url("good"), "--pace", "fast"});
+    QVERIFY2(run.ExitCode == 0 && run.Out.contains("OK\t"), run.Out + run.Err);
+    QCOMPARE(SentTo("good").size(), 2);
 }
 
 INKRIDER_TEST_MAIN(TE2eLearnTest, QCoreApplication)

@@ -17,6 +17,7 @@
 #include "TextHelpers.h"
 #include "WebPage.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -25,6 +26,22 @@ int Fail(int code, QString message) {
     message.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QTextStream(stderr) << "inkrider-cli learn: " << message << Qt::endl;
     return code;
+}
+
+// The password given on the first line of standard input, without its line end; nullopt when
+// standard input ends before anything is read.
+std::optional<QString> PasswordFromStdin() {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray line = input.readLine(64 * 1024);
+    if (line.isEmpty())
+        return std::nullopt;
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 void PrintScript(QTextStream& out, const QString& url, const TLearnedScript& script) {
@@ -58,6 +75,15 @@ int Learn(const TCliInvocation& cli) {
     const bool save = cli.IsSet(QStringLiteral("save"));
     const TInstallationFolders& folders = cli.Folders();
 
+    // Read first: the one who pipes it in is told at once when it is missing.
+    QString password = cli.Value(QStringLiteral("password"));
+    if (cli.IsSet(QStringLiteral("password-stdin"))) {
+        const std::optional<QString> given = PasswordFromStdin();
+        if (!given)
+            return Fail(CliUsage, QStringLiteral("--password-stdin: standard input holds no "
+                                                 "password line"));
+        password = *given;
+    }
     QString error;
     if (!folders.MakeDataFolder(&error))
         return Fail(CliUsage, error);
@@ -87,7 +113,7 @@ int Learn(const TCliInvocation& cli) {
     request.LoginPath = loginPath;
     request.SubmitPath = submitPath;
     request.Login = cli.Value(QStringLiteral("user"));
-    request.Password = cli.Value(QStringLiteral("password"));
+    request.Password = password;
     request.Article = article.Fields;
     request.Categories = ArticleCategories();
     TLearnSession session(page, request);
@@ -159,6 +185,8 @@ const bool Registered = RegisterCliCommand({
         "in the history) and the answer teaches what means accepted; without it the script\n"
         "stays incomplete. --save writes the script and the account (the password protected)\n"
         "and the category lines; an address already in the list is replaced.\n"
+        "Give the password with --password-stdin (echo ... | inkrider-cli learn ...): what\n"
+        "--password holds shows in the process list to every user of the machine.\n"
         "Exit code 0: a complete script was learned; 1: it is incomplete or the login failed\n"
         "(nothing saved); 2: usage or installation error."),
     QList<QCommandLineOption>{
@@ -172,7 +200,12 @@ const bool Registered = RegisterCliCommand({
          QStringLiteral("PATH")},
         {QStringLiteral("user"), QStringLiteral("The account's login name."),
          QStringLiteral("LOGIN")},
-        {QStringLiteral("password"), QStringLiteral("The account's password."),
+        {QStringLiteral("password-stdin"),
+         QStringLiteral("Read the account's password from the first line of standard input "
+                        "(preferred).")},
+        {QStringLiteral("password"),
+         QStringLiteral("The account's password. It shows in the process list: prefer "
+                        "--password-stdin."),
          QStringLiteral("PASSWORD")},
         {QStringLiteral("send"),
          QStringLiteral("Send the installation's article once to learn the answer.")},
@@ -199,11 +232,17 @@ const bool Registered = RegisterCliCommand({
         if (!DirectoryPageUrl(url + cli.Value(QStringLiteral("submit"))))
             return cli.UsageError(UnsupportedAddressText(url));
         const bool user = cli.IsSet(QStringLiteral("user"));
-        const bool password = cli.IsSet(QStringLiteral("password"));
+        const bool fromStdin = cli.IsSet(QStringLiteral("password-stdin"));
+        if (fromStdin && cli.IsSet(QStringLiteral("password")))
+            return cli.UsageError(
+                QStringLiteral("--password and --password-stdin exclude each other"));
+        const bool password = fromStdin || cli.IsSet(QStringLiteral("password"));
         if (user != password)
-            return cli.UsageError(QStringLiteral("--user and --password go together"));
+            return cli.UsageError(
+                QStringLiteral("--user and --password-stdin (or --password) go together"));
         if (cli.IsSet(QStringLiteral("login")) && !user)
-            return cli.UsageError(QStringLiteral("--login needs --user and --password"));
+            return cli.UsageError(
+                QStringLiteral("--login needs --user and --password-stdin (or --password)"));
         if (cli.IsSet(QStringLiteral("code"))) {
             const QString code = cli.Value(QStringLiteral("code"));
             if (code.trimmed().isEmpty() || code != code.trimmed())

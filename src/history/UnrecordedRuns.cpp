@@ -46,15 +46,16 @@ std::optional<TNewRun> ReadRun(const QJsonObject& object) {
     return run;
 }
 
-void AddOne(THistoryStore& store, const QString& folder, const QString& key) {
+// False when the database refused the run: it takes no other now either.
+bool AddOne(THistoryStore& store, const QString& folder, const QString& key) {
     // Held by the program whose run it is while that runs; then by the one adding it.
     QLockFile lock(folder + UnrecordedLockName(key));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0))
-        return;
+        return true;
     const std::optional<QByteArray> bytes = ReadOwnFile(folder + FileName(key), FileLimit, nullptr);
     if (!bytes)
-        return; // gone: another program added it
+        return true; // gone: another program added it
     const QJsonObject object = QJsonDocument::fromJson(*bytes).object();
     const std::optional<TNewRun> run = ReadRun(object);
     if (run) {
@@ -70,10 +71,11 @@ void AddOne(THistoryStore& store, const QString& folder, const QString& key) {
         if (!added) {
             if (ids)
                 store.UnmarkIncomplete(ids->Run); // its number may be given again
-            return;
+            return false;
         }
     }
     QFile::remove(folder + FileName(key));
+    return true;
 }
 } // namespace
 
@@ -108,6 +110,10 @@ void AddUnrecordedRuns(THistoryStore& store) {
     const QString folder = store.Folder();
     const QStringList names = QDir(folder).entryList({Prefix + QLatin1Char('*') + Suffix},
                                                      QDir::Files | QDir::NoSymLinks, QDir::Name);
-    for (const QString& name : names)
-        AddOne(store, folder, name.mid(Prefix.size(), name.size() - Prefix.size() - Suffix.size()));
+    for (const QString& name : names) {
+        const QString key = name.mid(Prefix.size(), name.size() - Prefix.size() - Suffix.size());
+        // A database that refuses one refuses the rest: each would wait for it again.
+        if (!AddOne(store, folder, key))
+            return;
+    }
 }

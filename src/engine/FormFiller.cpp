@@ -352,15 +352,35 @@ bool Missing(const TPageSnapshot& page, const TFieldEntry& entry) {
     return true;
 }
 
+// A text field that is hidden and still waits for its editor (one that never started, or one
+// in a frame of another site, out of reach).
+bool AwaitsEditor(const TPageSnapshot& page, const TPageAction& action) {
+    const bool input = action.Kind == TKind::SetInputValue;
+    if (!input && action.Kind != TKind::SetTextAreaValue)
+        return false;
+    for (const TPageElement& element : input ? page.Inputs : page.TextAreas)
+        if (element.Index == action.Element)
+            return element.Editor == TEditorState::Starting;
+    return false;
+}
+
 template <typename TEntryActions>
 TFormFill FillFor(const TPageSnapshot& page, const QString& fields, TEntryActions entryActions) {
     TFormFill fill;
     for (const TFieldEntry& entry : FieldEntries(fields)) {
-        const std::optional<QList<TPageAction>> actions = entryActions(entry);
+        std::optional<QList<TPageAction>> actions = entryActions(entry);
         if (!actions)
             continue;
         if (actions->isEmpty() && Missing(page, entry))
             fill.Unmatched.append({entry.Name, entry.Placeholder});
+        // The article's title and body go where a person could have typed them, never only
+        // into fields the page hides (other text keeps going into hidden fields, as it did).
+        if (ArticleField(entry.Placeholder) && !actions->isEmpty() &&
+            std::all_of(actions->begin(), actions->end(),
+                        [&](const TPageAction& a) { return AwaitsEditor(page, a); })) {
+            actions->clear();
+            fill.Unmatched.append({entry.Name, entry.Placeholder, true});
+        }
         fill.Actions << *actions;
     }
     return fill;

@@ -15,6 +15,10 @@
 struct TUnmatchedField {
     QString Name;        // the element the entry names
     QString Placeholder; // what it was for
+    // The title's or body's elements are there but hidden, and no editor over them started:
+    // nobody could have typed into them, and a value put there goes out as the page never
+    // meant it.
+    bool Hidden = false;
 };
 struct TFormFill {
     QList<TPageAction> Actions;

@@ -78,6 +78,7 @@ private slots:
     void initTestCase();
     void learnSaveRun_data();
     void learnSaveRun();
+    void refusalNeverLearned_data();
     void refusalNeverLearned();
     void passwordFromStandardInput_data();
     void passwordFromStandardInput();
@@ -275,24 +276,44 @@ void TE2eLearnTest::learnSaveRun() {
     QVERIFY(SentTo(site).isEmpty());
 }
 
+void TE2eLearnTest::refusalNeverLearned_data() {
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<int>("sent");      // articles the site received
+    QTest::addColumn<QString>("error"); // on stderr
+    QTest::addColumn<QString>("shown"); // in the printed script and reasons
+    QTest::newRow("the form again, asking for the body")
+        << "shaperefuse" << 1 << "the article was not accepted"
+        << "Body is required";
+    // Nothing could have typed into the hidden field: filling it would send raw text where the
+    // site expects its editor's HTML.
+    QTest::newRow("an editor in a frame of another site")
+        << "shapeframed" << 0
+        << "the field \"content\" for the article body is hidden and no editor over it started"
+        << "content=%edtartbody%";
+}
+
 void TE2eLearnTest::refusalNeverLearned() {
+    QFETCH(QString, site);
+    QFETCH(int, sent);
+    QFETCH(QString, error);
+    QFETCH(QString, shown);
     QTemporaryDir folder;
     QVERIFY(MakeEmptyInstallation(folder.path()));
     QCOMPARE(SaveArticle(folder.filePath("article.dat"),
                          Article(QStringLiteral("Refused title"), QStringLiteral("A body."))),
              QString());
     FSites.Server().ClearRequests();
-    TCli cli = Cli(folder, LearnArgs("shaperefuse", {}) << "--send"
-                                                        << "--save");
+    TCli cli = Cli(folder, LearnArgs(site, {}) << "--send"
+                                               << "--save");
     QCOMPARE(cli.ExitCode, 1);
-    QVERIFY2(cli.Err.contains("the article was not accepted"), cli.Err);
-    QVERIFY2(cli.Out.contains("Body is required"), cli.Out);
+    QVERIFY2(cli.Err.contains(error.toUtf8()), cli.Err);
+    QVERIFY2(cli.Out.contains(shown.toUtf8()), cli.Out);
     QVERIFY(!cli.Out.contains("flgartsentokwebsubm"));
-    QCOMPARE(SentTo("shaperefuse").size(), 1);
+    QCOMPARE(SentTo(site).size(), sent);
     // Nothing saved: no script, no directory.
     cli = Cli(folder, {"check-scripts"});
     QVERIFY2(cli.Out.contains("No faults in 0 site scripts"), cli.Out);
-    cli = Cli(folder, {"run", "--directory", Url("shaperefuse")});
+    cli = Cli(folder, {"run", "--directory", Url(site)});
     QCOMPARE(cli.ExitCode, 2);
     QVERIFY2(cli.Err.contains("the installation has no directories"), cli.Err);
 }

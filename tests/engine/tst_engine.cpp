@@ -161,6 +161,7 @@ private Q_SLOTS:
     void fillerOnPage();
     void sendForms();
     void unmatchedEntries();
+    void hiddenArticleFields();
     void editorFields();
     void editorsStarted_data();
     void editorsStarted();
@@ -799,6 +800,27 @@ void TestEngine::unmatchedEntries() {
                           [](const TFillReport&) { return true; })
                 .Ok);
     QCOMPARE(Describe(page.Applied.last()), "input1=a input2=a submit0");
+}
+
+void TestEngine::hiddenArticleFields() {
+    // Hidden fields whose editor never started: the title or body that only they would take is
+    // reported and filled nowhere; beside a field a person sees, a hidden one is filled as
+    // before, and so is other text.
+    TPageSnapshot page = SamplePage();
+    page.TextAreas[0].Editor = TEditorState::Starting; // title, beside the visible input
+    page.TextAreas[1].Editor = TEditorState::Starting; // "art_body" by its id, alone
+    page.TextAreas[3].Editor = TEditorState::Starting; // summary, beside the visible input
+    page.TextAreas[4].Editor = TEditorState::Starting; // resource, alone
+    const TFormFill fill = SubmissionFormFill(
+        page, "",
+        Script("title=%edtarttitle%|ART_BODY=%edtartbody%|summary=%edtartsummary%|"
+               "resource=%edtresource%"),
+        SampleArticle(), "");
+    QCOMPARE(fill.Unmatched.size(), 1);
+    QCOMPARE(fill.Unmatched.first().Name, "ART_BODY");
+    QVERIFY(fill.Unmatched.first().Hidden);
+    QCOMPARE(Describe(fill.Actions), "area0= Title \"q\"  input0= Title \"q\"  "
+                                     "input7=Sum\r\nmary area3=Sum\r\nmary area4=Res");
 }
 
 void TestEngine::editorFields() {

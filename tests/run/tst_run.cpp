@@ -267,9 +267,10 @@ void TRunTest::editorWait_data() {
     QTest::addColumn<QString>("bodyFill"); // how the body was filled
     QTest::newRow("paced, editor starts") << TRunPace::Paced << 3 << "editor";
     QTest::newRow("fast, editor starts") << TRunPace::Fast << 3 << "editor";
-    // Bounded: an editor that never starts leaves its field to be filled as it is.
-    QTest::newRow("paced, editor never starts") << TRunPace::Paced << -1 << "textarea";
-    QTest::newRow("fast, editor never starts") << TRunPace::Fast << -1 << "textarea";
+    // Bounded: an editor that never starts (or sits out of reach in a frame of another site)
+    // leaves a hidden field nobody could type into; the article is not sent at all.
+    QTest::newRow("paced, editor never starts") << TRunPace::Paced << -1 << "";
+    QTest::newRow("fast, editor never starts") << TRunPace::Fast << -1 << "";
 }
 
 void TRunTest::editorWait() {
@@ -293,7 +294,8 @@ void TRunTest::editorWait() {
     };
     h.Create();
     QVERIFY(h.RunToEnd({url}));
-    QCOMPARE(h.Ended, QStringList{url + "=OK"});
+    const bool started = !bodyFill.isEmpty();
+    QCOMPARE(h.Ended, QStringList{url + (started ? "=OK" : "=BAD")});
     QStringList fills;
     for (const QList<TPageAction>& actions : h.Page.Applied)
         for (const TPageAction& action : actions)
@@ -301,8 +303,17 @@ void TRunTest::editorWait() {
                 fills << (action.Kind == TPageAction::TKind::TypeIntoEditor     ? "editor"
                           : action.Kind == TPageAction::TKind::SetTextAreaValue ? "textarea"
                                                                                 : "other");
-    QCOMPARE(fills, QStringList{bodyFill});
+    QCOMPARE(fills, started ? QStringList{bodyFill} : QStringList{});
     QCOMPARE(h.Log.count(h.Expected("NORMAL", "Preparing submission", url)), 1);
+    if (!started) {
+        // The login's page call only.
+        QCOMPARE(h.Page.Applied.size(), 1);
+        QCOMPARE(h.Log.count(h.Expected("BAD",
+                                        "The article was not sent: the field \"body\" for the "
+                                        "article body is hidden and no editor over it started",
+                                        url)),
+                 1);
+    }
     if (startsAfter > 0)
         QVERIFY(snapshots >= startsAfter);
 }

@@ -50,8 +50,8 @@ THttpResponse Page(const QString& title, const QString& body) {
 } // namespace
 
 QStringList TShapeSites::SiteNames() {
-    return {"shapelabels", "shapeplaceholders", "shapeformids",
-            "shapelists",  "shaperefuse",       "shapeeditor"};
+    return {"shapelabels", "shapeplaceholders", "shapeformids", "shapelists",
+            "shaperefuse", "shapeeditor",       "shapeframed"};
 }
 
 QString TShapeSites::SendPath(const QString& site) {
@@ -77,9 +77,9 @@ std::optional<THttpResponse> TShapeSites::Answer(const THttpRequest& request) {
         return std::nullopt;
     const QString site = parts[0];
     const QString page = parts[1];
-    const bool withLogin = site != QLatin1String("shapeplaceholders") &&
-                           site != QLatin1String("shaperefuse") &&
-                           site != QLatin1String("shapeeditor");
+    const bool withLogin =
+        site != QLatin1String("shapeplaceholders") && site != QLatin1String("shaperefuse") &&
+        site != QLatin1String("shapeeditor") && site != QLatin1String("shapeframed");
     if (withLogin && page == QLatin1String("signin"))
         return Page(QStringLiteral("Sign in"), LoginPage(site, {}));
     if (withLogin && page == QLatin1String("session")) {
@@ -102,7 +102,18 @@ std::optional<THttpResponse> TShapeSites::Answer(const THttpRequest& request) {
                                        "<p><a href=\"write\">Write an article</a> | "
                                        "<a href=\"out\">Sign out</a></p>"));
     }
+    if (site == QLatin1String("shapeframed") && page == QLatin1String("frame"))
+        return THttpResponse::Html(
+            "<!DOCTYPE html><html><body contenteditable=\"true\" style=\"min-height:8em\">"
+            "<p><br></p><script>document.body.addEventListener('input', function () {"
+            " parent.postMessage(document.body.innerHTML, '*'); });</script></body></html>");
     if (page == QLatin1String("write")) {
+        if (site == QLatin1String("shapeframed")) {
+            // The frame's address names the same server by another host: another origin.
+            QByteArray host = request.Headers.value("host");
+            host.replace("127.0.0.1", "localhost");
+            return FramedPage(host);
+        }
         if (withLogin && !SignedIn(site, request))
             return Page(QStringLiteral("Sign in"), QStringLiteral("<p>Please sign in first.</p>"));
         return SubmissionPage(site);
@@ -193,6 +204,22 @@ THttpResponse TShapeSites::SubmissionPage(const QString& site) const {
                         .arg(body));
 }
 
+THttpResponse TShapeSites::FramedPage(const QByteArray& frameHost) {
+    return Page(QStringLiteral("Write"),
+                QStringLiteral("<h2>Write for us</h2><form method=\"post\" action=\"%1\">"
+                               "<label for=\"title\">Title</label><input id=\"title\" "
+                               "name=\"title\"><label for=\"content\">Article</label>"
+                               "<textarea id=\"content\" name=\"content\" "
+                               "style=\"display:none\"></textarea>"
+                               "<iframe id=\"content_frame\" src=\"http://%2/shapeframed/frame\" "
+                               "style=\"width:40em;height:10em\"></iframe>"
+                               "<button name=\"publish\" value=\"1\">Publish</button></form>"
+                               "<script>window.addEventListener('message', function (e) {"
+                               " document.getElementById('content').value = String(e.data);"
+                               " });</script>")
+                    .arg(SendPath(QStringLiteral("shapeframed")), QString::fromLatin1(frameHost)));
+}
+
 THttpResponse TShapeSites::Sent(const QString& site, const THttpRequest& request) const {
     if (site == QLatin1String("shapeplaceholders")) {
         if (request.Field("op") != "save")
@@ -215,7 +242,7 @@ THttpResponse TShapeSites::Sent(const QString& site, const THttpRequest& request
         return Page(QStringLiteral("Submit"),
                     QStringLiteral("<p>Article accepted. Thank you!</p>"));
     }
-    if (site == QLatin1String("shapeeditor")) {
+    if (site == QLatin1String("shapeeditor") || site == QLatin1String("shapeframed")) {
         if (request.Field("content").trimmed().isEmpty())
             return Page(QStringLiteral("Write"),
                         QStringLiteral("<p class=\"error\">The article is empty.</p>"));

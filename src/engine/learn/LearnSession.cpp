@@ -1,6 +1,7 @@
 #include "LearnSession.h"
 
 #include "Delay.h"
+#include "FillVerdict.h"
 #include "FormFiller.h"
 #include "PageWait.h"
 #include "SequenceText.h"
@@ -125,15 +126,24 @@ QString TLearnSession::DirectoryCategory() const {
 }
 
 TLearnStep TLearnSession::SendArticle(const std::function<void()>& sending) {
-    if (sending)
-        sending();
     FSent = true;
     // As a run does: the fill waits for the editors over the fields to start (within a limit),
     // and goes once. A fill that failed part-way may have typed into an editor already.
     WaitForEditors(FPage, FLearner.SubmissionFields(), FRequest.Waits);
-    const TPageResult sent =
-        SendSubmissionForm(FPage, FRequest.Article.Author, FLearner.SubmissionFields(),
-                           FRequest.Article, DirectoryCategory(), FLearner.SubmissionSubmitSpec());
+    // The page as it is now, not as it was learned: one that lost its title or body field since
+    // (a handler removed it, an editor never came) gets nothing sent, as in a run.
+    const QString spec = FLearner.SubmissionSubmitSpec();
+    QString refusal;
+    const TPageResult sent = SendSubmissionForm(
+        FPage, FRequest.Article.Author, FLearner.SubmissionFields(), FRequest.Article,
+        DirectoryCategory(), spec, {}, TFillFields::All, [&](const TFillReport& report) {
+            refusal = JudgeFill(report, TFillPage::Submission, spec).Refusal;
+            if (refusal.isEmpty() && sending)
+                sending();
+            return refusal.isEmpty();
+        });
+    if (!refusal.isEmpty())
+        return {false, refusal};
     if (!sent.Ok)
         return {false, Tr("The article was not sent: %1").arg(sent.Error)};
     bool navigated = false;

@@ -35,15 +35,24 @@ TFillVerdict JudgeFill(const TFillReport& report, TFillPage page, const QString&
     TFillVerdict verdict;
     for (const TUnmatchedField& field : report.Unmatched) {
         const QString purpose = FieldPurposeText(field.Placeholder, page);
-        verdict.Lines << QCoreApplication::translate("TSubmitEngine",
-                                                     "No field \"%1\" on the page for %2")
+        verdict.Lines << (field.Hidden
+                              ? QCoreApplication::translate("TSubmitEngine",
+                                                            "The field \"%1\" for %2 is hidden "
+                                                            "and no editor over it started")
+                              : QCoreApplication::translate("TSubmitEngine",
+                                                            "No field \"%1\" on the page for %2"))
                              .arg(field.Name, purpose);
         // An article without its title or body is not sent at all; the first such field is named.
         if (page == TFillPage::Submission && ArticleField(field.Placeholder) &&
             verdict.Refusal.isEmpty())
             verdict.Refusal =
-                QCoreApplication::translate(
-                    "TSubmitEngine", "The article was not sent: no field \"%1\" for %2 on the page")
+                (field.Hidden ? QCoreApplication::translate(
+                                    "TSubmitEngine", "The article was not sent: the field \"%1\" "
+                                                     "for %2 is hidden and no editor over it "
+                                                     "started")
+                              : QCoreApplication::translate(
+                                    "TSubmitEngine",
+                                    "The article was not sent: no field \"%1\" for %2 on the page"))
                     .arg(field.Name, purpose);
     }
     if (verdict.Refusal.isEmpty() && !report.SpecMatched)

@@ -47,7 +47,8 @@ struct TRunTimings {
     int PauseLimitMs = 600000; // a page that needs a person waits this long for them
     // The submission page is filled once its load ended this long ago (editors start after
     // the load, some after a timer) and every editor over a field to fill has started; a page
-    // whose editor has not started after EditorWaitMs is filled as it stands.
+    // whose editor has not started after EditorWaitMs is filled as it stands, except a title or
+    // body that only such hidden fields would take: then nothing is sent.
     int EditorStartMs = 1000;
     int EditorWaitMs = 10000;
     // A login or submission page stands still this long (no load starting or ending) before it

@@ -136,6 +136,23 @@ document.getElementById('title').addEventListener('change', function () {
 // Submit handlers as real pages have them: one copies an editor's text into its hidden field
 // (upper-cased, so the copy shows), one keeps the send and sends the form itself through the
 // page's own replacement of form.submit. A required field stays empty.
+// A handler takes the body field away as the title is filled (?remove, ?disable), or not.
+const QByteArray TakenAwayPage = R"HTML(<!DOCTYPE html><html><body>
+<form name="taking" action="/takingsent" method="post">
+<input type="text" name="title"><textarea name="body"></textarea>
+<input type="submit" name="go" value="Go">
+</form>
+<script>
+document.getElementsByName('title')[0].addEventListener('input', function () {
+    var body = document.getElementsByName('body')[0];
+    if (location.search === '?remove')
+        body.parentNode.removeChild(body);
+    else if (location.search === '?disable')
+        body.disabled = true;
+});
+</script>
+</body></html>)HTML";
+
 const QByteArray SubmitHandlersPage = R"HTML(<!DOCTYPE html><html><body>
 <form name="copying" action="/copied" method="post">
 <textarea name="draft"></textarea><input type="hidden" name="body">
@@ -230,6 +247,8 @@ private Q_SLOTS:
     void changedPageGetsNothing();
     void handlersSeeTheWholeFill_data();
     void handlersSeeTheWholeFill();
+    void fieldTakenAwayIsNotSent_data();
+    void fieldTakenAwayIsNotSent();
     void buttonsAndFormIds_data();
     void buttonsAndFormIds();
     void submitHandlersRun_data();
@@ -273,6 +292,7 @@ void TestWebPage::initTestCase() {
     FServer->Route("/dialogs", page(DialogsPage));
     FServer->Route("/dialogloop", page(DialogLoopPage));
     FServer->Route("/handlers", page(HandlersPage));
+    FServer->Route("/takenaway", page(TakenAwayPage));
     FServer->Route("/validate", page(ValidatePage));
     FServer->Route("/onsubmit", page(SubmitHandlersPage));
     FServer->Route("/buttons", page(ButtonsPage));
@@ -863,6 +883,37 @@ void TestWebPage::handlersSeeTheWholeFill() {
     for (const THttpRequest& r : FServer->Requests())
         sent += r.Path == "/handled";
     QCOMPARE(sent, 1);
+}
+
+void TestWebPage::fieldTakenAwayIsNotSent_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("field kept") << "/takenaway" << true;
+    QTest::newRow("field removed") << "/takenaway?remove" << false;
+    QTest::newRow("field disabled") << "/takenaway?disable" << false;
+}
+
+void TestWebPage::fieldTakenAwayIsNotSent() {
+    // The form would go without the body: the fill fails for good, and nothing is sent.
+    QFETCH(QString, path);
+    QFETCH(bool, sent);
+    QVERIFY(Load(path));
+    TArticleFields article;
+    article.Title = "The title";
+    article.Body = "The body";
+    const TPageResult result = SendSubmissionForm(
+        *FPage, "", Script("title=%edtarttitle%|body=%edtartbody%"), article, "", "BTNgo");
+    QCOMPARE(result.Ok, sent);
+    if (sent) {
+        const THttpRequest* request = WaitForRequest("/takingsent");
+        QVERIFY(request);
+        QCOMPARE(request->Field("body"), "The body");
+        return;
+    }
+    QVERIFY(result.Lasting);
+    QVERIFY2(result.Error.contains("\"body\""), qPrintable(result.Error));
+    QTest::qWait(500);
+    QVERIFY(!Received("/takingsent"));
 }
 
 void TestWebPage::buttonsAndFormIds_data() {

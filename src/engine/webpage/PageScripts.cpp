@@ -144,6 +144,14 @@ const char* const ApplySource = R"JS(
             filled[j].dispatchEvent(new Event('input', { bubbles: true }));
             filled[j].dispatchEvent(new Event('change', { bubbles: true }));
         }
+        // A handler that took a filled field away (removed or disabled it) would have the form
+        // sent without it.
+        for (var j = 0; j < filled.length; ++j) {
+            if (!filled[j].isConnected || filled[j].disabled)
+                return { ok: false, lasting: true,
+                         error: 'The page took the field "' + (text(filled[j], 'name') ||
+                                text(filled[j], 'id')) + '" out of the form as it was filled' };
+        }
         // Editors are typed into last of the fill; the typing goes on after this script, and
         // nothing in the same call sends the form (see EditorsTypedScript).
         var editors = null;
@@ -296,7 +304,8 @@ TPageResult ApplyResultFromAnswer(const QVariant& answer) {
     const QVariantMap map = answer.toMap();
     if (map.value(QStringLiteral("ok")).toBool())
         return {true, {}};
-    return {false, map.value(QStringLiteral("error")).toString()};
+    return {false, map.value(QStringLiteral("error")).toString(),
+            map.value(QStringLiteral("lasting")).toBool()};
 }
 
 TEditorsTyped EditorsTypedFromAnswer(const QVariant& answer) {

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -540,6 +542,25 @@ void TE2eCliTest::historyAndReports() {
     QVERIFY(htmlOut.Out.startsWith("<!DOCTYPE html>"));
     QCOMPARE(htmlOut.Out.count("src=\"data:image/png;base64,"), 2);
     QCOMPARE(Cli(folder, {"report", "1", "--json", "-", "--csv", "-"}).ExitCode, 2);
+    // A FILE that is a FIFO (a process's pipe) takes the report and stays a FIFO.
+    const QString fifo = folder.filePath("report.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QCOMPARE(Cli(folder, {"report", "1", "--json", fifo}).ExitCode, 0);
+    QByteArray piped(1 << 20, '\0');
+    const ssize_t got = ::read(reader, piped.data(), size_t(piped.size()));
+    ::close(reader);
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    jsonFile.seek(0);
+    QCOMPARE(piped.left(qsizetype(std::max<ssize_t>(got, 0))), jsonFile.readAll());
+    // Standard output that refuses the report is an error, never a report written.
+    QProcess full;
+    full.setStandardOutputFile("/dev/full");
+    full.start(INKRIDER_CLI, {"report", "1", "--json", "-", "--folder", folder.path()});
+    QVERIFY(Finished(full, 120000));
+    QCOMPARE(full.exitCode(), 1);
+    QVERIFY(full.readAllStandardError().contains("cannot write the report to standard output"));
 
     // Retry: only the directory that failed, as run 2.
     cli = Cli(folder, {"run", "--retry-failed"});

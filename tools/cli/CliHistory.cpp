@@ -8,8 +8,10 @@
 #include "HistorySettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <cstdio>
 
 namespace {
 QString LocalTime(const QDateTime& when) {
@@ -25,6 +27,29 @@ std::optional<THistoryOpen> OpenHistory(const TCliInvocation& cli, int* exitCode
         return std::nullopt;
     }
     return open;
+}
+
+// Unbuffered, so that a write the output refuses (a full disk, a closed pipe) is seen here
+// and not lost when the program ends. An error text, empty when written.
+QString WriteStraight(FILE* stream, const QByteArray& bytes) {
+    fflush(stream);
+    QFile out;
+    if (!out.open(fileno(stream), QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        out.write(bytes) != bytes.size())
+        return out.errorString();
+    return {};
+}
+
+// A report FILE that is a device, a FIFO or a terminal (/dev/stdout, a process's pipe) is
+// written into; written beside it and renamed, it would be replaced by a plain file.
+QString WriteReportFile(const QString& path, const QByteArray& bytes) {
+    const QFileInfo target(path);
+    if (!target.exists() || target.isFile() || target.isDir())
+        return WriteFileAtomically(path, bytes);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size())
+        return QStringLiteral("cannot write the report to \"%1\": %2").arg(path, out.errorString());
+    return {};
 }
 
 void PrintRun(QTextStream& out, const THistoryRun& run) {
@@ -118,15 +143,14 @@ int Report(const TCliInvocation& cli) {
             continue;
         const QByteArray written = ReportWriter(option)(*report);
         if (cli.Value(option) == QLatin1String("-")) {
-            QFile out;
-            if (!out.open(stdout, QIODevice::WriteOnly) || out.write(written) != written.size() ||
-                !out.flush())
-                return cli.Fail(CliFault, QStringLiteral("cannot write the report to standard "
-                                                         "output: ") +
-                                              out.errorString());
+            const QString failure = WriteStraight(stdout, written);
+            if (!failure.isEmpty())
+                return cli.Fail(CliFault,
+                                QStringLiteral("cannot write the report to standard output: ") +
+                                    failure);
             continue;
         }
-        const QString failure = WriteFileAtomically(cli.Value(option), written);
+        const QString failure = WriteReportFile(cli.Value(option), written);
         if (!failure.isEmpty())
             return cli.Fail(CliFault, failure);
     }

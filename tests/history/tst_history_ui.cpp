@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QThreadPool>
@@ -42,6 +44,7 @@ private slots:
     void listsRunsNewestFirst();
     void showsTheEvidence();
     void largeMarkupReadBeside();
+    void markupSavedBeside();
     void retryAndResume_data();
     void retryAndResume();
     void onlyMaybeSentStillAsks();
@@ -105,6 +108,50 @@ void THistoryWindowTest::largeMarkupReadBeside() {
     QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
     QCoreApplication::processEvents();
     QCOMPARE(window.memMarkup->toPlainText(), QString::fromLatin1(small));
+}
+
+void THistoryWindowTest::markupSavedBeside() {
+    // "Save Markup..." reads and writes a page's whole markup beside the window, which stays
+    // free meanwhile; the button is off until the file is written.
+    THistoryFixture h;
+    const qint64 run = h.AddRun({{"http://a.test", "OK"}, {"http://b.test", "BAD"}});
+    const THistoryRun found = h.Run(run);
+    const QByteArray markup = "<html>" + QByteArray(3 * TfrmHistory::MarkupShown, 'x');
+    QString error;
+    QVERIFY(h.Store->SaveEvidence(found.Directories.at(0).Id, &markup, nullptr, &error));
+    QVERIFY(h.Store->SaveEvidence(found.Directories.at(1).Id, &markup, nullptr, &error));
+    TRecordedMessages messages;
+    TfrmHistory window(*h.Store, false, messages);
+    QVERIFY(window.btnSaveMarkup->isEnabled());
+    QTRY_VERIFY(window.memMarkup->toPlainText() != "Reading the markup...");
+    // The threads beside the window are held up: the save must not wait for them.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QVERIFY(pool->waitForDone(30000));
+    const int threads = pool->maxThreadCount();
+    auto busy = std::make_shared<QSemaphore>();
+    const auto restore = qScopeGuard([&] {
+        busy->release();
+        pool->setMaxThreadCount(threads);
+    });
+    pool->setMaxThreadCount(1);
+    pool->start([busy] { busy->acquire(); });
+    QTemporaryDir target;
+    const QString saved = target.filePath("page.html");
+    window.SaveMarkup(saved);
+    QVERIFY(!window.btnSaveMarkup->isEnabled());
+    QVERIFY(!QFileInfo::exists(saved));
+    busy->release();
+    QTRY_VERIFY(window.btnSaveMarkup->isEnabled());
+    QCOMPARE(ReadFile(saved), markup);
+    QVERIFY(messages.Shown.isEmpty());
+    // A kept file gone meanwhile is said, and nothing is written.
+    window.lvwDirectories->setCurrentItem(window.lvwDirectories->topLevelItem(1));
+    QVERIFY(QFile::remove(h.Store->EvidenceFolder() + h.Run(run).Directories.at(1).MarkupFile));
+    const QString lost = target.filePath("lost.html");
+    window.SaveMarkup(lost);
+    QTRY_COMPARE(messages.Shown.size(), 1);
+    QVERIFY(window.btnSaveMarkup->isEnabled());
+    QVERIFY(!QFileInfo::exists(lost));
 }
 
 void THistoryWindowTest::showsTheEvidence() {

@@ -1,6 +1,7 @@
 #include "FHistory.h"
 
 #include "DocumentText.h"
+#include "EvidenceFiles.h"
 #include "HistoryExport.h"
 #include "HistoryWords.h"
 #include "SequenceText.h"
@@ -157,6 +158,7 @@ TfrmHistory::TfrmHistory(const THistoryStore& store, bool runInProgress, TUserMe
     connect(btnSaveMarkup, &QPushButton::clicked, this, &TfrmHistory::btnSaveMarkupClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(&FMarkupRead, &QFutureWatcherBase::finished, this, &TfrmHistory::MarkupRead);
+    connect(&FMarkupSave, &QFutureWatcherBase::finished, this, &TfrmHistory::MarkupSaved);
     FormShow();
 }
 
@@ -269,8 +271,8 @@ void TfrmHistory::lvwDirectoriesChange() {
     rchLines->clear();
     memMarkup->clear();
     imgShot->clear();
+    EnableSaveMarkup();
     const THistoryDirectory* directory = ChosenDirectory();
-    btnSaveMarkup->setEnabled(directory && !directory->MarkupFile.isEmpty());
     if (!directory)
         return;
     QString error;
@@ -388,22 +390,46 @@ void TfrmHistory::btnExportClick() {
         FMessages.Warning(error);
 }
 
+void TfrmHistory::EnableSaveMarkup() {
+    const THistoryDirectory* directory = ChosenDirectory();
+    btnSaveMarkup->setEnabled(!FSavingMarkup && directory && !directory->MarkupFile.isEmpty());
+}
+
 void TfrmHistory::btnSaveMarkupClick() {
     const THistoryDirectory* directory = ChosenDirectory();
-    if (!directory)
+    if (!directory || FSavingMarkup)
         return;
-    QString error;
-    const std::optional<QByteArray> markup = FStore.Markup(*directory, &error);
-    if (!markup) {
-        FMessages.Warning(error);
-        return;
-    }
     const QString path = QFileDialog::getSaveFileName(
         this, tr("Save Markup"), tr("inkrider-page-%1.html").arg(directory->Id),
         tr("HTML (*.html)"));
-    if (path.isEmpty())
+    if (!path.isEmpty())
+        SaveMarkup(path);
+}
+
+void TfrmHistory::SaveMarkup(const QString& path) {
+    const THistoryDirectory* directory = ChosenDirectory();
+    if (!directory || FSavingMarkup)
         return;
-    error = WriteFileAtomically(path, *markup);
+    // A page's markup unpacks to up to hundreds of megabytes: read and written beside the
+    // window, through the reader that touches only the history's own files.
+    FSavingMarkup = true;
+    EnableSaveMarkup();
+    auto promise = std::make_shared<QPromise<QString>>();
+    FMarkupSave.setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, folder = FStore.EvidenceFolder(), file = directory->MarkupFile, path] {
+            QString error;
+            const std::optional<QByteArray> markup = ReadKeptMarkup(folder, file, &error);
+            promise->addResult(markup ? WriteFileAtomically(path, *markup) : error);
+            promise->finish();
+        });
+}
+
+void TfrmHistory::MarkupSaved() {
+    FSavingMarkup = false;
+    EnableSaveMarkup();
+    const QString error = FMarkupSave.future().resultCount() > 0 ? FMarkupSave.result() : QString();
     if (!error.isEmpty())
         FMessages.Warning(error);
 }

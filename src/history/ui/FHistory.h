@@ -43,6 +43,9 @@ public:
     // Writes the chosen run as a report; the format follows the file's ending (.html, .csv,
     // .json). Returns an error text, empty when written.
     QString ExportRun(const QString& path) const;
+    // Saves the chosen directory's whole markup to path, read and written beside the window;
+    // "Save Markup..." is off until it is done, and a failure comes as a warning.
+    void SaveMarkup(const QString& path);
 
     QTreeWidget* lvwRuns;
     QTreeWidget* lvwDirectories;
@@ -80,9 +83,13 @@ private:
     };
     void ShowMarkup(const THistoryDirectory& directory);
     void MarkupRead();
+    void MarkupSaved();
+    void EnableSaveMarkup();
 
     const THistoryStore& FStore;
     QFutureWatcher<TMarkupView> FMarkupRead;
+    QFutureWatcher<QString> FMarkupSave; // its result: an error text, empty when saved
+    bool FSavingMarkup = false;
     bool FRunInProgress;
     TUserMessages& FMessages;
     QList<THistoryRun> FRuns;

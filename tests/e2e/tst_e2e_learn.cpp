@@ -253,6 +253,12 @@ void TE2eLearnTest::learnSaveRun() {
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().Field(titleField), second.Title.toUtf8());
     ExpectBody(sent.first().Field(bodyField), second.Body, html);
+    // Learning again with an article the directory took sends it no second copy.
+    FSites.Server().ClearRequests();
+    cli = Cli(folder, LearnArgs(site, login) << "--send");
+    QCOMPARE(cli.ExitCode, 2);
+    QVERIFY2(cli.Err.contains("the directory already accepted this article"), cli.Err);
+    QVERIFY(SentTo(site).isEmpty());
 
     // The learning send is in the history like a run's directory.
     cli = Cli(folder, {"history", "--json"});

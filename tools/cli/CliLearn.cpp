@@ -6,6 +6,7 @@
 // what is missing, and nothing saved; 2 for a usage or installation error.
 
 #include "ArticleFile.h"
+#include "ArticleHash.h"
 #include "CliBrowser.h"
 #include "CliCommand.h"
 #include "CliRunHistory.h"
@@ -99,6 +100,18 @@ int Learn(const TCliInvocation& cli) {
     if (send && ArticleGaps(article.Fields).Any())
         return Fail(CliUsage, QStringLiteral("the article has no title or no body: nothing is "
                                              "sent"));
+    // The run's duplicate guard leaves out a directory that took this article; learning sends
+    // it no second copy either.
+    if (send) {
+        const TCliHistory history = OpenCliHistory(folders);
+        const std::optional<QStringList> accepted =
+            history.Open.Store
+                ? history.Open.Store->AcceptedBefore(ArticleHashes(article.Fields), {url}, &error)
+                : std::nullopt;
+        if (accepted && !accepted->isEmpty())
+            return Fail(CliUsage, QStringLiteral("the directory already accepted this article: "
+                                                 "nothing is sent (learn with another article)"));
+    }
     if (const std::optional<QString> problem = BrowserSandboxProblem(QStringLiteral("learn")))
         return Fail(CliUsage, *problem);
     if (const std::optional<QString> problem = BrowserMissing())

@@ -4,6 +4,7 @@
 // history's verbs, retry, the duplicate guard, and a killed run resumed.
 
 #include "ArticleFile.h"
+#include "CliProcess.h"
 #include "DemoInstallation.h"
 #include "DemoSites.h"
 #include "TestEnvironment.h"
@@ -26,11 +27,6 @@
 #include <unistd.h>
 
 namespace {
-// The demo sites answer from this process's event loop, so waiting must keep it running.
-bool Finished(QProcess& process, int timeoutMs) {
-    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-}
-
 // Whether the process has started a process of its own (the browser's).
 bool HasChildProcess(qint64 pid) {
     QDirIterator entries(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
@@ -73,11 +69,10 @@ private:
     QString Expand(QString text) const;
     // A demo installation of its own, so its history holds only what the test puts there.
     bool MakeInstallation(const QTemporaryDir& folder);
-    struct TCli {
-        int ExitCode = -1;
-        QByteArray Out, Err;
-    };
-    TCli Cli(const QTemporaryDir& folder, const QStringList& args);
+    using TCli = TCliRun;
+    static TCli Cli(const QTemporaryDir& folder, const QStringList& args) {
+        return RunCli(INKRIDER_CLI, folder.path(), args);
+    }
     QJsonArray HistoryJson(const QTemporaryDir& folder);
     // An article without a body ("no body"), without a title ("no title") or neither ("blank").
     static TArticleFields GappedArticle(const QString& gap);
@@ -471,21 +466,6 @@ bool TE2eCliTest::MakeInstallation(const QTemporaryDir& folder) {
     article.Body = QStringLiteral("One\nTwo");
     return MakeDemoInstallation(folder.path(), FSites.Server().Port()) &&
            SaveArticle(folder.filePath("article.dat"), article).isEmpty();
-}
-
-TE2eCliTest::TCli TE2eCliTest::Cli(const QTemporaryDir& folder, const QStringList& args) {
-    QProcess cli;
-    cli.start(INKRIDER_CLI, args + QStringList{"--folder", folder.path()});
-    TCli result;
-    if (!Finished(cli, 120000)) {
-        cli.kill();
-        cli.waitForFinished();
-        return result;
-    }
-    result.ExitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    result.Out = cli.readAllStandardOutput();
-    result.Err = cli.readAllStandardError();
-    return result;
 }
 
 QJsonArray TE2eCliTest::HistoryJson(const QTemporaryDir& folder) {

@@ -8,6 +8,7 @@
 #include "DirectoryStore.h"
 #include "EditorPages.h"
 #include "RunLog.h"
+#include "SentText.h"
 #include "SequenceText.h"
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
@@ -42,12 +43,6 @@ QStringList Paragraphs(const QString& text) {
             paragraphs << line;
     }
     return paragraphs;
-}
-
-QByteArray Crlf(const QString& text) {
-    QString copy = text;
-    copy.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return copy.toUtf8();
 }
 } // namespace
 

@@ -5,7 +5,9 @@
 // learned as success.
 
 #include "ArticleFile.h"
+#include "CliProcess.h"
 #include "DemoSites.h"
+#include "SentText.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -18,10 +20,6 @@
 #include <QTest>
 
 namespace {
-bool Finished(QProcess& process, int timeoutMs) {
-    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-}
-
 TArticleFields Article(const QString& title, const QString& body) {
     TArticleFields article;
     article.Title = title;
@@ -46,17 +44,11 @@ bool MakeEmptyInstallation(const QString& folder) {
                       "NOT NULL UNIQUE, accemail TEXT, accpassword TEXT, scrcode TEXT);\n") > 0;
 }
 
-// A text area sends its line breaks as CR LF.
-QByteArray Sent(const QString& text) {
-    QString crlf = text;
-    crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return crlf.toUtf8();
-}
 // The body as it arrived: the text area's text, or an editor's HTML with each paragraph (or
 // line) as literal text, in order.
 void ExpectBody(const QByteArray& received, const QString& body, bool html) {
     if (!html) {
-        QCOMPARE(received, Sent(body));
+        QCOMPARE(received, Crlf(body));
         return;
     }
     // Editors write a blank as a no-break space where blanks would collapse.
@@ -84,11 +76,10 @@ private slots:
     void passwordFromStandardInput();
 
 private:
-    struct TCli {
-        int ExitCode = -1;
-        QByteArray Out, Err;
-    };
-    TCli Cli(const QTemporaryDir& folder, const QStringList& args);
+    using TCli = TCliRun;
+    static TCli Cli(const QTemporaryDir& folder, const QStringList& args) {
+        return RunCli(INKRIDER_CLI, folder.path(), args);
+    }
     QList<THttpRequest> SentTo(const QString& site);
     QString Url(const QString& site) const { return FSites.BaseUrl() + "/" + site; }
     QStringList LearnArgs(const QString& site, const QString& login) const;
@@ -98,21 +89,6 @@ private:
 
 void TE2eLearnTest::initTestCase() {
     QVERIFY(FSites.Listen(0));
-}
-
-TE2eLearnTest::TCli TE2eLearnTest::Cli(const QTemporaryDir& folder, const QStringList& args) {
-    QProcess cli;
-    cli.start(INKRIDER_CLI, args + QStringList{"--folder", folder.path()});
-    TCli result;
-    if (!Finished(cli, 120000)) {
-        cli.kill();
-        cli.waitForFinished();
-        return result;
-    }
-    result.ExitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    result.Out = cli.readAllStandardOutput();
-    result.Err = cli.readAllStandardError();
-    return result;
 }
 
 QList<THttpRequest> TE2eLearnTest::SentTo(const QString& site) {

@@ -7,6 +7,7 @@
 #include "DirectoryStore.h"
 #include "HistoryRecorder.h"
 #include "RunLog.h"
+#include "SentText.h"
 #include "SequenceText.h"
 #include "SubmitEngine.h"
 #include "TestEnvironment.h"
@@ -49,12 +50,6 @@ TRunTimings ShortTimings(int cancelMs) {
     // None of these pages puts up anything for a person after loading.
     timings.PersonSettleMs = 0;
     return timings;
-}
-
-QByteArray Crlf(const QString& text) {
-    QString copy = text;
-    copy.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return copy.toUtf8();
 }
 } // namespace
 

@@ -267,6 +267,8 @@ private Q_SLOTS:
 
 private:
     bool Load(const QString& path);
+    // Serves a page of this body at path (a path's first route answers) and loads it.
+    bool LoadBody(const QString& path, const QByteArray& body);
     // Shows a page of the server in a page of its own and lets its scripts start.
     bool Show(TWebPage& page, const QString& path);
     const THttpRequest* WaitForRequest(const QString& path, int ms = 10000);
@@ -362,6 +364,13 @@ bool TestWebPage::Load(const QString& path) {
         QTest::qWait(10);
     disconnect(connection);
     return loaded;
+}
+
+bool TestWebPage::LoadBody(const QString& path, const QByteArray& body) {
+    FServer->Route(path, [body](const THttpRequest&) {
+        return THttpResponse::Html("<!DOCTYPE html><html><body>" + body + "</body></html>");
+    });
+    return Load(path);
 }
 
 bool TestWebPage::Show(TWebPage& page, const QString& path) {
@@ -1089,16 +1098,13 @@ void TestWebPage::pageTextAndOwnFrames() {
 }
 
 void TestWebPage::editedFields() {
-    FServer->Route("/edited", [](const THttpRequest&) {
-        return THttpResponse::Html(
-            "<!DOCTYPE html><html><body><form><input name=\"preset\" value=\"given\">"
-            "<input name=\"typed\"><input name=\"cleared\" value=\"given\">"
-            "<textarea name=\"area\"></textarea><select name=\"list\"><option>a</option>"
-            "<option>b</option></select><select name=\"chosen\"><option>a</option>"
-            "<option selected>b</option></select><input type=\"checkbox\" name=\"box\">"
-            "</form></body></html>");
-    });
-    QVERIFY(Load("/edited"));
+    QVERIFY(LoadBody("/edited",
+                     "<form><input name=\"preset\" value=\"given\">"
+                     "<input name=\"typed\"><input name=\"cleared\" value=\"given\">"
+                     "<textarea name=\"area\"></textarea><select name=\"list\"><option>a</option>"
+                     "<option>b</option></select><select name=\"chosen\"><option>a</option>"
+                     "<option selected>b</option></select><input type=\"checkbox\" name=\"box\">"
+                     "</form>"));
     std::optional<TPageSnapshot> snapshot = FPage->Snapshot();
     QVERIFY(snapshot);
     const auto edited = [](const QList<TPageElement>& elements) {
@@ -1157,13 +1163,9 @@ void TestWebPage::editorsFound() {
     QFETCH(QString, expected);
     // A route of its own per case: the first route of a path answers.
     const QString path = "/editors/" + QString::fromUtf8(QTest::currentDataTag()).replace(' ', '-');
-    FServer->Route(path, [form](const THttpRequest&) {
-        return THttpResponse::Html(("<!DOCTYPE html><html><body><form>" + form +
-                                    "</form><form><div contenteditable=\"true\">other form</div>"
-                                    "</form></body></html>")
-                                       .toUtf8());
-    });
-    QVERIFY(Load(path));
+    QVERIFY(LoadBody(path, ("<form>" + form +
+                            "</form><form><div contenteditable=\"true\">other form</div></form>")
+                               .toUtf8()));
     const std::optional<TPageSnapshot> snapshot = FPage->Snapshot();
     QVERIFY(snapshot);
     QStringList states;
@@ -1181,20 +1183,17 @@ void TestWebPage::typedIntoEditors() {
     // Two editors in one form, each its field's: the summary's after its hidden text area, the
     // body's (named by an input= attribute) far from its hidden input; a plain text area. The
     // page copies each region's text into its field when the form is sent.
-    FServer->Route("/typing", [](const THttpRequest&) {
-        return THttpResponse::Html(
-            "<!DOCTYPE html><html><body><form method=\"post\" action=\"/typed\">"
-            "<p><textarea name=\"summary\" hidden></textarea>"
-            "<div id=\"s\" contenteditable=\"true\" style=\"height: 40px\"></div></p>"
-            "<p><input type=\"hidden\" name=\"story\" id=\"story\"></p>"
-            "<p><textarea name=\"resource\"></textarea></p>"
-            "<div id=\"b\" contenteditable=\"true\" input=\"story\" style=\"height: 40px\">"
-            "<p>old text</p></div></form><script>document.forms[0].addEventListener('submit', "
-            "function () { this.summary.value = document.getElementById('s').innerText; "
-            "this.story.value = document.getElementById('b').innerText; });</script>"
-            "</body></html>");
-    });
-    QVERIFY(Load("/typing"));
+    QVERIFY(
+        LoadBody("/typing",
+                 "<form method=\"post\" action=\"/typed\">"
+                 "<p><textarea name=\"summary\" hidden></textarea>"
+                 "<div id=\"s\" contenteditable=\"true\" style=\"height: 40px\"></div></p>"
+                 "<p><input type=\"hidden\" name=\"story\" id=\"story\"></p>"
+                 "<p><textarea name=\"resource\"></textarea></p>"
+                 "<div id=\"b\" contenteditable=\"true\" input=\"story\" style=\"height: 40px\">"
+                 "<p>old text</p></div></form><script>document.forms[0].addEventListener('submit', "
+                 "function () { this.summary.value = document.getElementById('s').innerText; "
+                 "this.story.value = document.getElementById('b').innerText; });</script>"));
     TArticleFields article;
     article.Summary = "One <b>line</b> &amp;";
     article.Body = "First & <i>x</i>\n\nSecond  \u20ac";
@@ -1220,16 +1219,14 @@ void TestWebPage::typedIntoEditors() {
 void TestWebPage::editorThatRewritesIsRefused() {
     // An editor that rewrites what is typed into it (here: into capitals): the fill says so and
     // nothing is sent.
-    FServer->Route("/rewriting", [](const THttpRequest&) {
-        return THttpResponse::Html(
-            "<!DOCTYPE html><html><body><form method=\"post\" action=\"/rewritten\">"
-            "<input type=\"hidden\" name=\"body\"><div id=\"e\" contenteditable=\"true\" "
-            "style=\"height: 40px\"></div><input type=\"submit\" name=\"send\"></form><script>"
-            "var e = document.getElementById('e'); e.addEventListener('input', function () { "
-            "if (e.textContent !== e.textContent.toUpperCase()) e.textContent = "
-            "e.textContent.toUpperCase(); });</script></body></html>");
-    });
-    QVERIFY(Load("/rewriting"));
+    QVERIFY(
+        LoadBody("/rewriting",
+                 "<form method=\"post\" action=\"/rewritten\">"
+                 "<input type=\"hidden\" name=\"body\"><div id=\"e\" contenteditable=\"true\" "
+                 "style=\"height: 40px\"></div><input type=\"submit\" name=\"send\"></form><script>"
+                 "var e = document.getElementById('e'); e.addEventListener('input', function () { "
+                 "if (e.textContent !== e.textContent.toUpperCase()) e.textContent = "
+                 "e.textContent.toUpperCase(); });</script>"));
     TArticleFields article;
     article.Body = "Written as is";
     const TPageResult result =
@@ -1243,15 +1240,13 @@ void TestWebPage::editorThatRewritesIsRefused() {
 
 void TestWebPage::emptyTextClearsItsEditor() {
     // The page's editor comes with a text of its own; an empty summary leaves it empty.
-    FServer->Route("/prefilled", [](const THttpRequest&) {
-        return THttpResponse::Html(
-            "<!DOCTYPE html><html><body><form method=\"post\" action=\"/cleared\">"
-            "<div id=\"e\" contenteditable=\"true\" style=\"height: 40px\"><p>Type here</p>"
-            "</div><input type=\"hidden\" name=\"summary\"></form><script>"
-            "document.forms[0].addEventListener('submit', function () { this.summary.value = "
-            "document.getElementById('e').innerText; });</script></body></html>");
-    });
-    QVERIFY(Load("/prefilled"));
+    QVERIFY(
+        LoadBody("/prefilled",
+                 "<form method=\"post\" action=\"/cleared\">"
+                 "<div id=\"e\" contenteditable=\"true\" style=\"height: 40px\"><p>Type here</p>"
+                 "</div><input type=\"hidden\" name=\"summary\"></form><script>"
+                 "document.forms[0].addEventListener('submit', function () { this.summary.value = "
+                 "document.getElementById('e').innerText; });</script>"));
     QVERIFY(SendSubmissionForm(*FPage, "", QStringLiteral("summary=%edtartsummary%"),
                                TArticleFields{}, "", "0")
                 .Ok);

@@ -3,8 +3,21 @@
 
 #include "HistoryStore.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+// A small picture as a screenshot's evidence is kept.
+inline QByteArray Png(const QColor& colour, QSize size = {8, 6}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 // One directory of a fixture run: its outcome ("OK", "BAD", ...), or "" for a directory the run
 // never reached, "~" for one it was at when it was cut off, "~sent" when its article was being

@@ -61,6 +61,13 @@ Q_DECLARE_METATYPE(TLines)
 Q_DECLARE_METATYPE(TRunPace)
 
 namespace {
+// A row at each pace ("paced", "fast"), in a column "pace".
+void AddPaceRows() {
+    QTest::addColumn<TRunPace>("pace");
+    for (TRunPace pace : {TRunPace::Paced, TRunPace::Fast})
+        QTest::newRow(qPrintable(RunPaceName(pace))) << pace;
+}
+
 struct TSequenceCase {
     const char* Name;
     TSiteSpec Spec;
@@ -255,9 +262,7 @@ void TRunTest::editorShowsOtherText() {
 }
 
 void TRunTest::severalPages_data() {
-    QTest::addColumn<TRunPace>("pace");
-    QTest::newRow("paced") << TRunPace::Paced;
-    QTest::newRow("fast") << TRunPace::Fast;
+    AddPaceRows();
 }
 
 void TRunTest::severalPages() {
@@ -304,9 +309,7 @@ void TRunTest::severalPages() {
 }
 
 void TRunTest::healthyBesideStallingPages_data() {
-    QTest::addColumn<TRunPace>("pace");
-    QTest::newRow("paced") << TRunPace::Paced;
-    QTest::newRow("fast") << TRunPace::Fast;
+    AddPaceRows();
 }
 
 void TRunTest::healthyBesideStallingPages() {

@@ -32,6 +32,18 @@ QString MakeDatabase(const QString& path, const QString& sql) {
     return result.Ok ? QString() : result.Error;
 }
 
+// The article whose fingerprint the fingerprint tests take.
+TArticleFields TipsArticle() {
+    TArticleFields article;
+    article.Title = "Ten tips";
+    article.Keywords = "ab";
+    article.Author = "c";
+    article.Body = "one\ntwo\nthree";
+    article.Email = "jo@example.org";
+    article.Category = 8;
+    return article;
+}
+
 QStringList Urls(const THistoryRun& run) {
     QStringList urls;
     for (const THistoryDirectory& directory : run.Directories)
@@ -387,13 +399,7 @@ void THistoryTest::articleHash() {
     QFETCH(QString, field);
     QFETCH(QString, value);
     QFETCH(bool, same);
-    TArticleFields article;
-    article.Title = "Ten tips";
-    article.Keywords = "ab";
-    article.Author = "c";
-    article.Body = "one\ntwo\nthree";
-    article.Email = "jo@example.org";
-    article.Category = 8;
+    const TArticleFields article = TipsArticle();
     TArticleFields changed = article;
     if (field == "body")
         changed.Body = value;
@@ -414,13 +420,7 @@ void THistoryTest::articleHash() {
 void THistoryTest::firstReleaseFingerprintStillCounts() {
     // A run recorded before the fingerprint ignored blanks holds the first release's hash (here
     // as that release wrote it for this article): upgrading never makes its article new.
-    TArticleFields article;
-    article.Title = "Ten tips";
-    article.Keywords = "ab";
-    article.Author = "c";
-    article.Body = "one\ntwo\nthree";
-    article.Email = "jo@example.org";
-    article.Category = 8;
+    TArticleFields article = TipsArticle();
     const QString firstRelease =
         QStringLiteral("369dd967827ae6c01cb35a40ddb2b33fe8f41c363c3157ee7d909e8390bfcbc3");
     QCOMPARE(ArticleHashes(article).value(1), firstRelease);

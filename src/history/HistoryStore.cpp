@@ -602,6 +602,9 @@ std::optional<QStringList> THistoryStore::AcceptedBefore(const QStringList& hash
                     (directory.Reached() || directory.StartUnrecorded))
                     accepted << directory.Url;
     }
+    // Runs kept beside the database until it takes them, as it may still refuse to.
+    for (const QString& url : StartedInUnrecordedRuns(FImpl->Folder, hashes))
+        accepted << url;
     QStringList result;
     for (const QString& url : urls)
         if (accepted.contains(url) && !result.contains(url))

@@ -119,7 +119,8 @@ public:
     std::optional<QByteArray> Screenshot(const THistoryDirectory& directory, QString* error) const;
     // Those of urls that accepted an article with one of these hashes (ArticleHashes) in any
     // run, in the order of urls; with them those that started in a run whose record is
-    // incomplete and whose outcome it lost, since they may have accepted it.
+    // incomplete and whose outcome it lost, or in a run kept beside the database without its
+    // row (UnrecordedRuns.h), since they may have accepted it.
     std::optional<QStringList> AcceptedBefore(const QStringList& hashes, const QStringList& urls,
                                               QString* error) const;
     // Per url, its outcomes in the last lastRuns runs that reached one.

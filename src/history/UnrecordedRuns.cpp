@@ -77,6 +77,11 @@ bool AddOne(THistoryStore& store, const QString& folder, const QString& key) {
     QFile::remove(folder + FileName(key));
     return true;
 }
+
+QStringList KeptNames(const QString& folder) {
+    return QDir(folder).entryList({Prefix + QLatin1Char('*') + Suffix},
+                                  QDir::Files | QDir::NoSymLinks, QDir::Name);
+}
 } // namespace
 
 QString UnrecordedLockName(const QString& key) {
@@ -106,10 +111,21 @@ void DropUnrecordedRun(const QString& folder, const QString& key) {
     QFile::remove(folder + FileName(key));
 }
 
+QStringList StartedInUnrecordedRuns(const QString& folder, const QStringList& hashes) {
+    QStringList started;
+    for (const QString& name : KeptNames(folder)) {
+        const std::optional<QByteArray> bytes = ReadOwnFile(folder + name, FileLimit, nullptr);
+        const QJsonObject object = QJsonDocument::fromJson(bytes.value_or(QByteArray())).object();
+        const std::optional<TNewRun> run = ReadRun(object);
+        if (run && hashes.contains(run->Hash))
+            started << Texts(object.value(QLatin1String("startedurls")));
+    }
+    return started;
+}
+
 void AddUnrecordedRuns(THistoryStore& store) {
     const QString folder = store.Folder();
-    const QStringList names = QDir(folder).entryList({Prefix + QLatin1Char('*') + Suffix},
-                                                     QDir::Files | QDir::NoSymLinks, QDir::Name);
+    const QStringList names = KeptNames(folder);
     for (const QString& name : names) {
         const QString key = name.mid(Prefix.size(), name.size() - Prefix.size() - Suffix.size());
         // A database that refuses one refuses the rest: each would wait for it again.

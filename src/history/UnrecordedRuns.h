@@ -19,6 +19,9 @@ QString UnrecordedLockName(const QString& key);
 QString KeepUnrecordedRun(const QString& folder, const QString& key, const TNewRun& run,
                           const QStringList& started);
 void DropUnrecordedRun(const QString& folder, const QString& key);
+// The directories that started in the runs kept in folder (those of programs still running
+// too) of an article with one of these hashes: they may have it.
+QStringList StartedInUnrecordedRuns(const QString& folder, const QStringList& hashes);
 // Adds each kept run to store as an interrupted run marked incomplete and removes its file; a
 // file the database does not take now stays for the next time.
 void AddUnrecordedRuns(THistoryStore& store);

@@ -786,6 +786,11 @@ void THistoryTest::refusedWritesWait() {
         QCOMPARE(recorder->RunEnded(false), QString());
     } else {
         recorder.reset(); // the program ends: its last try is refused too
+        // A next run while the database still refuses writes cannot add the run, yet its
+        // duplicate guard knows what the run started.
+        QString error;
+        QCOMPARE(h.Store->AcceptedBefore(ArticleHashes(article), {b, a}, &error),
+                 std::optional<QStringList>(QStringList{a}));
         QVERIFY(hold.exec("COMMIT"));
     }
     hold.finish();

@@ -1152,6 +1152,18 @@ void TestWebPage::editorsFound_data() {
            "<script>document.querySelector('iframe').contentDocument.designMode = 'on';"
            "</script>"
         << "body=ready";
+    // Put out of sight without display or visibility, as some editors hide their text area.
+    QTest::newRow("text area off the page, region after it")
+        << "<textarea name=\"body\" style=\"position: absolute; left: -9999px\"></textarea>" +
+               region
+        << "body=ready";
+    QTest::newRow("text area transparent, region after it")
+        << "<textarea name=\"body\" style=\"opacity: 0; position: absolute\"></textarea>" + region
+        << "body=ready";
+    QTest::newRow("text area clipped away, region after it")
+        << "<textarea name=\"body\" style=\"position: absolute; clip: rect(0 0 0 0)\"></textarea>" +
+               region
+        << "body=ready";
     QTest::newRow("region shown but hidden itself")
         << "<input type=\"hidden\" name=\"body\"><div contenteditable=\"true\" "
            "style=\"display: none\"></div>"

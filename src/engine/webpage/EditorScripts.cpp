@@ -14,10 +14,22 @@ function inkriderEditors(doc) {
         var box = el.getBoundingClientRect();
         return box.width > 1 && box.height > 1;
     }
+    // Out of a person's sight: not shown, or moved off the page, transparent or clipped away
+    // (the ways editors hide the text area they replace besides display and visibility).
+    function unseen(el) {
+        if (!shown(el))
+            return true;
+        var win = el.ownerDocument.defaultView;
+        var style = win.getComputedStyle(el);
+        var box = el.getBoundingClientRect();
+        return box.right + win.scrollX <= 0 || box.bottom + win.scrollY <= 0 ||
+               Number(style.opacity) === 0 || (style.clip !== 'auto' && style.clip !== '') ||
+               (style.clipPath !== 'none' && style.clipPath !== '');
+    }
     function hiddenField(field) {
         if (field.tagName === 'INPUT')
             return String(field.type).toLowerCase() === 'hidden';
-        return field.tagName === 'TEXTAREA' && !shown(field);
+        return field.tagName === 'TEXTAREA' && unseen(field);
     }
     // The shown editable regions, in document order: roots of contenteditable content, and the
     // bodies of same-origin frames in design mode or editable.

@@ -162,6 +162,11 @@ void TE2eLearnTest::learnSaveRun_data() {
         << ""
         << "title"
         << "content" << QStringList{"publish=1"} << true;
+    QTest::newRow("an editor that starts three seconds after the page")
+        << "shapelate"
+        << ""
+        << "title"
+        << "story" << QStringList{"publish=1"} << true;
     for (const char* editor :
          {"tinymce", "ckeditor5classic", "quill", "editable", "designframe", "trix"})
         QTest::addRow("under %s", editor) << editor << "/login.php"

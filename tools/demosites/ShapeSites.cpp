@@ -51,7 +51,7 @@ THttpResponse Page(const QString& title, const QString& body) {
 
 QStringList TShapeSites::SiteNames() {
     return {"shapelabels", "shapeplaceholders", "shapeformids", "shapelists",
-            "shaperefuse", "shapeeditor",       "shapeframed"};
+            "shaperefuse", "shapeeditor",       "shapelate",    "shapeframed"};
 }
 
 QString TShapeSites::SendPath(const QString& site) {
@@ -79,7 +79,8 @@ std::optional<THttpResponse> TShapeSites::Answer(const THttpRequest& request) {
     const QString page = parts[1];
     const bool withLogin =
         site != QLatin1String("shapeplaceholders") && site != QLatin1String("shaperefuse") &&
-        site != QLatin1String("shapeeditor") && site != QLatin1String("shapeframed");
+        site != QLatin1String("shapeeditor") && site != QLatin1String("shapelate") &&
+        site != QLatin1String("shapeframed");
     if (withLogin && page == QLatin1String("signin"))
         return Page(QStringLiteral("Sign in"), LoginPage(site, {}));
     if (withLogin && page == QLatin1String("session")) {
@@ -196,6 +197,25 @@ THttpResponse TShapeSites::SubmissionPage(const QString& site) const {
                             " form.addEventListener('submit', function () {"
                             " area.value = editor.innerHTML; }); })();</script>")
                             .arg(body));
+    if (site == QLatin1String("shapelate"))
+        return Page(
+            QStringLiteral("Write"),
+            QStringLiteral("<h2>Write for us</h2><form id=\"post\"") + action +
+                QStringLiteral(
+                    "><label for=\"title\">Title</label><input id=\"title\" name=\"title\">"
+                    "<label>Article</label><div class=\"holder\"></div>"
+                    "<input type=\"hidden\" name=\"story%1\">"
+                    "<button name=\"publish\" value=\"1\">Publish</button></form>"
+                    "<script>(function () { var form = document.getElementById('post');"
+                    " var editor = null;"
+                    " window.addEventListener('load', function () { setTimeout(function () {"
+                    " editor = document.createElement('div'); editor.contentEditable = 'true';"
+                    " editor.style.minHeight = '8em'; editor.style.border = '1px solid #999';"
+                    " form.querySelector('.holder').appendChild(editor); }, 3000); });"
+                    " form.addEventListener('submit', function () {"
+                    " form.querySelector('input[type=hidden]').value ="
+                    " editor ? editor.innerHTML : ''; }); })();</script>")
+                    .arg(body));
     return Page(QStringLiteral("Submit"),
                 QStringLiteral("<h2>New article</h2><form") + action +
                     QStringLiteral("><label>Title <input name=\"title\"></label>"
@@ -241,6 +261,12 @@ THttpResponse TShapeSites::Sent(const QString& site, const THttpRequest& request
                                        "our terms.</p>"));
         return Page(QStringLiteral("Submit"),
                     QStringLiteral("<p>Article accepted. Thank you!</p>"));
+    }
+    if (site == QLatin1String("shapelate")) {
+        if (request.Field("story").trimmed().isEmpty())
+            return Page(QStringLiteral("Write"),
+                        QStringLiteral("<p class=\"error\">The article is empty.</p>"));
+        return Page(QStringLiteral("Write"), QStringLiteral("<p>Published. Thanks!</p>"));
     }
     if (site == QLatin1String("shapeeditor") || site == QLatin1String("shapeframed")) {
         if (request.Field("content").trimmed().isEmpty())

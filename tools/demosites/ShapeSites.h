@@ -11,6 +11,8 @@
 //   shaperefuse        shows the form again asking for the body, whatever is sent
 //   shapeeditor        no login; the page's own editor (an editable region) over a hidden
 //                      text area, copied into it when the form is sent
+//   shapelate          no login; its editor (an editable region writing a hidden input) starts
+//                      three seconds after the page's load
 //   shapeframed        no login; its editor is a frame of another site (localhost instead of
 //                      127.0.0.1) over a hidden text area: no page script can reach it
 // The login is the demo sites' one; it sets a cookie that the submission page asks for. With a

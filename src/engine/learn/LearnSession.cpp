@@ -9,6 +9,7 @@
 #include "TextHelpers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 namespace {
@@ -85,6 +86,19 @@ TLearnStep TLearnSession::LogIn() {
     return {true, {}};
 }
 
+namespace {
+// A hidden text area or hidden input that no editor writes yet.
+bool AwaitsEditor(const TPageSurvey& survey) {
+    for (const TSurveyField& field : survey.Fields)
+        if (!field.Visible && !field.Editor &&
+            (field.Tag == QLatin1String("textarea") ||
+             (field.Tag == QLatin1String("input") &&
+              field.Type.compare(QLatin1String("hidden"), Qt::CaseInsensitive) == 0)))
+            return true;
+    return false;
+}
+} // namespace
+
 TLearnStep TLearnSession::OpenSubmissionPage() {
     // Editors start over the fields after the load.
     TLearnStep step = Open(FRequest.SubmitPath, true);
@@ -93,8 +107,13 @@ TLearnStep TLearnSession::OpenSubmissionPage() {
     QString error;
     bool learned = FLearner.LearnSubmissionPage(*FLast, &error);
     // An editor that starts late (after a timer) may still be about to take over the field
-    // for the title or the body: look again a few times before calling the page incomplete.
-    for (int look = 0; look < FRequest.LateEditorLooks && !ShowsArticleFields(); ++look) {
+    // for the title or the body: look again a few times before calling the page incomplete,
+    // and while a hidden field waits for an editor, as long as a run would wait for it.
+    const QDeadlineTimer editorWait(FRequest.Waits.EditorWaitMs);
+    for (int look = 0;
+         !ShowsArticleFields() &&
+         (look < FRequest.LateEditorLooks || (AwaitsEditor(*FLast) && !editorWait.hasExpired()));
+         ++look) {
         DelayWithMessages(FRequest.LateEditorMs);
         if (!SettledSurvey(true))
             break;

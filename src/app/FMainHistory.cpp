@@ -64,6 +64,15 @@ void TfrmMain::RunFromHistory(const THistoryRequest& request) {
     }
     const bool retry = request.Kind == THistoryRequest::TKind::Retry;
     TRunPlan plan = retry ? RetryPlan(*run) : ResumePlan(*run);
+    // A later run (another retry of this one, say) may have sent this article there.
+    const std::optional<QStringList> elsewhere =
+        FHistory->MayHaveBefore(ArticleHashes(ArticleFromControls()), plan.Urls, &error);
+    if (!elsewhere) {
+        FEngine->ReleaseRunLock();
+        ShowError(error);
+        return;
+    }
+    plan = WithMaybeSent(plan, *elsewhere, TSendAgain::No);
     if (!plan.MaybeSent.isEmpty() &&
         !FMessageBox->Question(
             tr("These directories may have received the article already:\n\n%1\n\nLeave them "

@@ -4,6 +4,7 @@
 #include "EvidenceFiles.h"
 #include "Gzip.h"
 #include "HistorySchema.h"
+#include "RunSelection.h"
 #include "SqlConnection.h"
 #include "UnrecordedRuns.h"
 
@@ -608,6 +609,28 @@ std::optional<QStringList> THistoryStore::AcceptedBefore(const QStringList& hash
     QStringList result;
     for (const QString& url : urls)
         if (accepted.contains(url) && !result.contains(url))
+            result << url;
+    return result;
+}
+
+std::optional<QStringList> THistoryStore::MayHaveBefore(const QStringList& hashes,
+                                                        const QStringList& urls,
+                                                        QString* error) const {
+    QSet<QString> found;
+    for (const QString& hash : hashes) {
+        QList<THistoryRun> runs;
+        if (!FImpl->ReadRuns(QStringLiteral("WHERE runhash = ?"), {hash}, &runs, error))
+            return std::nullopt;
+        for (const THistoryRun& run : runs)
+            for (const THistoryDirectory& directory : run.Directories)
+                if (MayHaveArticle(directory, run))
+                    found << directory.Url;
+    }
+    for (const QString& url : StartedInUnrecordedRuns(FImpl->Folder, hashes))
+        found << url;
+    QStringList result;
+    for (const QString& url : urls)
+        if (found.contains(url) && !result.contains(url))
             result << url;
     return result;
 }

@@ -117,6 +117,11 @@ public:
     static std::optional<QByteArray> ReadMarkup(const QString& evidenceFolder,
                                                 const QString& markupFile, QString* error);
     std::optional<QByteArray> Screenshot(const THistoryDirectory& directory, QString* error) const;
+    // Those of urls that may have an article with one of these hashes in some run: its form
+    // was sent and no answer was read, or its run's record is incomplete (MayHaveArticle), or
+    // it started in a run kept beside the database without its row.
+    std::optional<QStringList> MayHaveBefore(const QStringList& hashes, const QStringList& urls,
+                                             QString* error) const;
     // Those of urls that accepted an article with one of these hashes (ArticleHashes) in any
     // run, in the order of urls; with them those that started in a run whose record is
     // incomplete and whose outcome it lost, or in a run kept beside the database without its

@@ -44,6 +44,17 @@ TRunPlan ResumePlan(const THistoryRun& run, TSendAgain again) {
     return plan;
 }
 
+TRunPlan WithMaybeSent(TRunPlan plan, const QStringList& maybeSent, TSendAgain again) {
+    for (const QString& url : maybeSent) {
+        if (!plan.Urls.contains(url) || plan.MaybeSent.contains(url))
+            continue;
+        plan.MaybeSent << url;
+        if (again == TSendAgain::No)
+            plan.Urls.removeAll(url);
+    }
+    return plan;
+}
+
 QStringList WithoutAccepted(const QStringList& urls, const QStringList& accepted) {
     QStringList result;
     for (const QString& url : urls)

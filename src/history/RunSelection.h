@@ -28,4 +28,8 @@ TRunPlan RetryPlan(const THistoryRun& run, TSendAgain again = TSendAgain::No);
 // was at. Empty for a run that ended otherwise.
 TRunPlan ResumePlan(const THistoryRun& run, TSendAgain again = TSendAgain::No);
 // urls without those in accepted, in their order.
+// The plan with those of maybeSent it would send (they may have the article from another run)
+// named as may have been sent, and left out unless again.
+TRunPlan WithMaybeSent(TRunPlan plan, const QStringList& maybeSent, TSendAgain again);
+
 QStringList WithoutAccepted(const QStringList& urls, const QStringList& accepted);

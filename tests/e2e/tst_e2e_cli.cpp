@@ -23,6 +23,7 @@
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,7 @@ private slots:
     void killedThenResumed_data();
     void killedThenResumed();
     void stoppedAfterSendingIsNotSentAgain();
+    void resumedTwiceSendsOnce();
     void runsStartedTogetherSendOnce();
     void historyLockedForAWhile_data();
     void historyLockedForAWhile();
@@ -721,6 +723,34 @@ void TE2eCliTest::stoppedAfterSendingIsNotSentAgain() {
              retry.Err.constData());
     QCOMPARE(Submissions("good"), 2);
     QCOMPARE(Submissions("good2"), 2);
+}
+
+void TE2eCliTest::resumedTwiceSendsOnce() {
+    // A run is killed while logging in; its resume is killed after sending. Resuming the first
+    // run again leaves the directory out: the resume may have sent it the article.
+    QTemporaryDir folder;
+    QVERIFY(MakeInstallation(folder));
+    FSites.Server().ClearRequests();
+    const auto killedWhen = [&](const QStringList& args, const std::function<bool()>& when) {
+        QProcess cli;
+        cli.start(INKRIDER_CLI, args + QStringList{"--folder", folder.path()});
+        const bool reached = cli.waitForStarted() && QTest::qWaitFor(when, 90000);
+        ::kill(pid_t(cli.processId()), SIGKILL);
+        return Finished(cli, 30000) && reached;
+    };
+    const QString site = Url("good");
+    QVERIFY(killedWhen({"run", "--directory", site},
+                       [&] { return !FSites.RequestsOf("good").isEmpty(); }));
+    QCOMPARE(Submissions("good"), 0);
+    FSites.SetSubmissionDelay(60000);
+    QVERIFY(killedWhen({"run", "--resume", "1"}, [&] { return Submissions("good") == 1; }));
+    FSites.SetSubmissionDelay(0);
+    const TCli again = Cli(folder, {"run", "--resume", "1"});
+    QCOMPARE(again.ExitCode, 0);
+    QVERIFY2(again.Err.contains(
+                 "left out, it may have been sent the article already: " + site.toUtf8() + "\n"),
+             again.Err.constData());
+    QCOMPARE(Submissions("good"), 1);
 }
 
 void TE2eCliTest::runsStartedTogetherSendOnce() {

@@ -62,6 +62,7 @@ private slots:
     void runEnd_data();
     void runEnd();
     void acceptedBefore();
+    void mayHaveBefore();
     void successRates();
     void plans_data();
     void plans();
@@ -266,6 +267,31 @@ void THistoryTest::acceptedBefore() {
              std::optional<QStringList>(QStringList{}));
     QCOMPARE(WithoutAccepted(asked, {"http://e.test", "http://a.test"}),
              (QStringList{"http://b.test", "http://c.test", "http://d.test"}));
+}
+
+void THistoryTest::mayHaveBefore() {
+    // What a retry or resume of one run leaves out because another run may have sent it the
+    // same article: sent without an answer read, whatever its outcome says.
+    THistoryFixture h;
+    const QString a = "http://a.test", b = "http://b.test", c = "http://c.test",
+                  d = "http://d.test", e = "http://e.test";
+    const qint64 first =
+        h.AddRun({{a, "TimeOut"}, {b, "BAD"}, {c, "Stopped"}, {d, "TimeOut"}, {e, "TimeOut"}});
+    h.AddRun({{a, "TimeOut/sent"}, {b, "BAD/sent"}, {c, "~sent"}, {d, "OK"}});
+    h.AddRun({{e, "Stopped/sent"}}, TRunEnd::Stopped, "other article");
+    QString error;
+    const std::optional<QStringList> elsewhere =
+        h.Store->MayHaveBefore({"hash-1"}, {e, d, c, b, a}, &error);
+    // b refused it, d accepted it (the duplicate guard's part), e got another article.
+    QCOMPARE(elsewhere, std::optional<QStringList>(QStringList{c, a}));
+    const TRunPlan plan = RetryPlan(h.Run(first));
+    QCOMPARE(plan.Urls, (QStringList{a, b, c, d, e}));
+    const TRunPlan kept = WithMaybeSent(plan, *elsewhere, TSendAgain::No);
+    QCOMPARE(kept.Urls, (QStringList{b, d, e}));
+    QCOMPARE(kept.MaybeSent, (QStringList{c, a}));
+    const TRunPlan asked = WithMaybeSent(plan, *elsewhere, TSendAgain::Yes);
+    QCOMPARE(asked.Urls, plan.Urls);
+    QCOMPARE(asked.MaybeSent, (QStringList{c, a}));
 }
 
 void THistoryTest::successRates() {

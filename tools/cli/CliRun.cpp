@@ -146,7 +146,8 @@ int RunDirectories(const TCliInvocation& cli, const TRunOptions& options, bool i
     if (const QString refusal = runLock.Acquire(); !refusal.isEmpty())
         return Fail(CliUsage, refusal);
     TCliHistory history = OpenCliHistory(folders);
-    const TCliRunChoice choice = ChooseRunDirectories(cli, history, *listed, *wanted);
+    const TCliRunChoice choice =
+        ChooseRunDirectories(cli, history, *listed, *wanted, article.Fields);
     if (choice.Exit)
         return *choice.Exit;
     const QStringList directories =

@@ -75,7 +75,8 @@ TCliHistory OpenCliHistory(const TInstallationFolders& folders) {
 }
 
 TCliRunChoice ChooseRunDirectories(const TCliInvocation& cli, TCliHistory& history,
-                                   const QStringList& listed, const QStringList& directories) {
+                                   const QStringList& listed, const QStringList& directories,
+                                   const TArticleFields& article) {
     const bool retry = cli.IsSet(RetryOption);
     if (!retry && !cli.IsSet(ResumeOption))
         return {directories, std::nullopt};
@@ -109,7 +110,13 @@ TCliRunChoice ChooseRunDirectories(const TCliInvocation& cli, TCliHistory& histo
         return {{}, CliOk};
     }
     const TSendAgain again = cli.IsSet(SendAgainOption) ? TSendAgain::Yes : TSendAgain::No;
-    const TRunPlan plan = retry ? RetryPlan(*run, again) : ResumePlan(*run, again);
+    TRunPlan plan = retry ? RetryPlan(*run, again) : ResumePlan(*run, again);
+    // A later run (another retry of this one, say) may have sent this article there.
+    const std::optional<QStringList> elsewhere =
+        store->MayHaveBefore(ArticleHashes(article), plan.Urls, &error);
+    if (!elsewhere)
+        return {{}, cli.Fail(CliUsage, error)};
+    plan = WithMaybeSent(plan, *elsewhere, again);
     if (again == TSendAgain::Yes) {
         NoteEach(QStringLiteral("sent again as asked, it may have been sent the article already"),
                  plan.MaybeSent);

@@ -21,10 +21,12 @@ struct TCliRunChoice {
 };
 
 // --retry-failed / --resume [RUN]: the directories of that run (the latest when RUN is left out)
-// that are still in the directory list; notes on stderr name the ones left out. Without either
-// option, directories as given.
+// that are still in the directory list, without those that may have the article from any run
+// unless --send-again; notes on stderr name the ones left out. Without either option,
+// directories as given.
 TCliRunChoice ChooseRunDirectories(const TCliInvocation& cli, TCliHistory& history,
-                                   const QStringList& listed, const QStringList& directories);
+                                   const QStringList& listed, const QStringList& directories,
+                                   const TArticleFields& article);
 // Without --send-again, leaves out (and names) the directories that already accepted this
 // article.
 QStringList GuardDuplicates(const TCliInvocation& cli, const TCliHistory& history,

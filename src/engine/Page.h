@@ -154,6 +154,14 @@ public:
         Q_UNUSED(script);
         return std::nullopt;
     }
+    // Whether the shown page is quiet: loaded, with no request, script or frame load in flight,
+    // no timer due within ms, no animation frame asked for, and no change of its document in the
+    // last 100 ms, in its frames of the same origin too. nullopt when the page did not answer or
+    // cannot tell; a caller takes that as not quiet.
+    virtual std::optional<bool> Quiet(int ms) {
+        Q_UNUSED(ms);
+        return std::nullopt;
+    }
     // What on the shown page, or in one of its frames of the same origin, asks for a person:
     // "image" or "input" (an img, or an input that is not hidden, whose name, id, alt or src says
     // captcha), "frame" (a frame of a captcha service), empty when none; nullopt when the page is

@@ -69,6 +69,8 @@ private slots:
     void hugeAnswerPage();
     void captchaInFrameOrAfterLoad_data();
     void captchaInFrameOrAfterLoad();
+    void quietPageOrTimerDue_data();
+    void quietPageOrTimerDue();
     void evidenceOfAnswerPages();
 
 private:
@@ -556,6 +558,45 @@ void TE2eRunTest::captchaInFrameOrAfterLoad() {
     for (const QString& site : sites)
         for (const THttpRequest& request : FSites.RequestsOf(site))
             QVERIFY2(!request.Path.endsWith("/dosubmit.php"), qPrintable(request.Path));
+}
+
+void TE2eRunTest::quietPageOrTimerDue_data() {
+    QTest::addColumn<TRunPace>("pace");
+    QTest::newRow("paced") << TRunPace::Paced;
+    QTest::newRow("fast") << TRunPace::Fast;
+}
+
+void TE2eRunTest::quietPageOrTimerDue() {
+    // The waits for a late captcha and for editors last far beyond the time-out here: a page
+    // that has nothing pending is filled at once, or its directory would end "Timeout"; a page
+    // whose script has a timer due is filled after the timer ran, as the field it sets shows.
+    QFETCH(TRunPace, pace);
+    FSites.Server().ClearRequests();
+    TRunTimings timings;
+    timings.CancelMs = 20000;
+    timings.PersonSettleMs = 60000;
+    timings.EditorStartMs = 60000;
+    timings.EditorWaitMs = 60000;
+    TRun run;
+    auto engine = MakeEngine(run, timings);
+    QVERIFY(engine->SetRunOptions({pace, 2}));
+    const QStringList sites{"readyatonce", "lateready"};
+    QStringList urls;
+    for (const QString& site : sites)
+        urls << Url(site);
+    engine->StartRun(urls);
+    QVERIFY(QTest::qWaitFor([&] { return run.Finished; }, 60000));
+    const QMap<QString, QStringList> lines = LinesByDirectory(run.Log);
+    for (const QString& url : urls)
+        QCOMPARE(lines.value(url).last(),
+                 Lines(url, {{"OK", "Article submitted for review"}}).first());
+    for (const QString& site : sites) {
+        QStringList ready;
+        for (const THttpRequest& request : FSites.RequestsOf(site))
+            if (request.Path.endsWith("/dosubmit.php"))
+                ready << request.Field("ready");
+        QCOMPARE(ready, QStringList{"yes"});
+    }
 }
 
 void TE2eRunTest::evidenceOfAnswerPages() {

@@ -31,8 +31,8 @@ public:
     int Interrupts = 0;
     bool Readable = true;
     bool FailApply = false;
-    QString LastCall; // "markup", "snapshot", "apply", "script", "captcha" or "blank": the call
-                      // OnCall is in
+    QString LastCall; // "markup", "snapshot", "apply", "script", "captcha", "quiet" or "blank": the
+                      // call OnCall is in
     std::function<void()> OnCall;
     std::function<void(const QString& address)> OnShow;
 
@@ -84,6 +84,15 @@ public:
         Scripts << script;
         Show(Screens.value(FCurrent).OnSubmit);
         return {true, {}};
+    }
+    // What Quiet() answers (nullopt: the page gives no answer), and the windows it was asked
+    // about, in order.
+    std::optional<bool> QuietAnswer;
+    QList<int> QuietAsked;
+    std::optional<bool> Quiet(int ms) override {
+        QuietAsked << ms;
+        Call(QStringLiteral("quiet"));
+        return Readable ? QuietAnswer : std::nullopt;
     }
     std::optional<QString> CaptchaWidget() override {
         Call(QStringLiteral("captcha"));

@@ -24,6 +24,8 @@ private slots:
     void editorWait_data();
     void editorWait();
     void editorShowsOtherText();
+    void quietPageEndsWait_data();
+    void quietPageEndsWait();
     void severalPages_data();
     void severalPages();
     void healthyBesideStallingPages_data();
@@ -235,6 +237,66 @@ void TRunTest::editorWait() {
     }
     if (startsAfter > 0)
         QVERIFY(snapshots >= startsAfter);
+}
+
+void TRunTest::quietPageEndsWait_data() {
+    QTest::addColumn<TRunPace>("pace");
+    QTest::addColumn<QString>("wait");    // "person": the wait for a late captcha; "editor"
+    QTest::addColumn<int>("answer");      // what the page says: 1 quiet, 0 not, -1 nothing
+    QTest::addColumn<int>("limitMs");     // the wait at most
+    QTest::addColumn<QString>("outcome"); // the directory's
+    QTest::addColumn<int>("fills");       // forms filled: login and submission, or fewer
+    // A limit far beyond the time-out: only a quiet page is filled before the directory ends.
+    const int never = 600000;
+    for (TRunPace pace : {TRunPace::Paced, TRunPace::Fast}) {
+        const QString name = pace == TRunPace::Paced ? "paced, " : "fast, ";
+        for (const QString wait : {"person", "editor"}) {
+            const int unfilled = wait == "person" ? 0 : 1; // the login page waits for no editor
+            QTest::newRow(qPrintable(name + wait + ", quiet"))
+                << pace << wait << 1 << never << "OK" << 2;
+            QTest::newRow(qPrintable(name + wait + ", not quiet"))
+                << pace << wait << 0 << never << "TimeOut" << unfilled;
+            QTest::newRow(qPrintable(name + wait + ", no answer"))
+                << pace << wait << -1 << never << "TimeOut" << unfilled;
+        }
+        // Never quiet (an animation, a recurring timer): the limit ends the wait. (The fake's
+        // page never grows older, so only the wait for a captcha can run out here.)
+        QTest::newRow(qPrintable(name + "person, not quiet, short limit"))
+            << pace << "person" << 0 << 100 << "OK" << 2;
+    }
+}
+
+void TRunTest::quietPageEndsWait() {
+    // The wait for what a page puts up after loading (a captcha, an editor) ends as soon as the
+    // page says it is quiet; a page that is not, or says nothing, waits out the limit.
+    QFETCH(TRunPace, pace);
+    QFETCH(QString, wait);
+    QFETCH(int, answer);
+    QFETCH(int, limitMs);
+    QFETCH(QString, outcome);
+    QFETCH(int, fills);
+    TRunHarness h;
+    const QString url = "http://dir.test";
+    h.AddSite(url);
+    h.Options.Pace = pace;
+    if (wait == "person") {
+        h.Timings.PersonSettleMs = limitMs;
+        h.Timings.EditorStartMs = 0;
+    } else {
+        h.Timings.EditorStartMs = limitMs;
+        h.Timings.EditorWaitMs = 600000;
+        h.Page.Screens[url + "/submit"].Snapshot.LoadedMs = 0; // as loaded just now
+    }
+    if (answer >= 0)
+        h.Page.QuietAnswer = answer == 1;
+    h.Create();
+    QVERIFY(h.RunToEnd({url}));
+    QCOMPARE(h.Ended, QStringList{url + "=" + outcome});
+    QCOMPARE(h.Page.Applied.size(), fills);
+    // The page was asked about what is due before the limit, never beyond it.
+    QVERIFY(!h.Page.QuietAsked.isEmpty());
+    for (int ms : h.Page.QuietAsked)
+        QVERIFY2(ms > 0 && ms <= limitMs, qPrintable(QString::number(ms)));
 }
 
 void TRunTest::editorShowsOtherText() {

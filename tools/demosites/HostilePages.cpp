@@ -1,9 +1,9 @@
 #include "HostilePages.h"
 
 const QStringList& HostileKinds() {
-    static const QStringList kinds{"dialogs",     "dialogloop", "hung", "httpauth",
-                                   "handlers",    "validation", "busy", "framecaptcha",
-                                   "latecaptcha", "slowcaptcha"};
+    static const QStringList kinds{"dialogs",     "dialogloop",  "hung",      "httpauth",
+                                   "handlers",    "validation",  "busy",      "framecaptcha",
+                                   "latecaptcha", "slowcaptcha", "lateready", "readyatonce"};
     return kinds;
 }
 
@@ -65,6 +65,16 @@ THostilePage HostileSubmissionPage(const QString& kind) {
                        "document.forms[0].appendChild(picture); "
                        "document.forms[0].appendChild(code); }, %1); });</script>")
                        .arg(kind == QLatin1String("latecaptcha") ? 300 : 1500);
+    } else if (kind == QLatin1String("lateready") || kind == QLatin1String("readyatonce")) {
+        // The form says when it was sent: before or after its page's script marked it ready.
+        page.ExtraFields = QStringLiteral("<input type=\"hidden\" name=\"ready\" value=\"no\">");
+        const QString mark =
+            QStringLiteral("document.getElementsByName('ready')[0].value = 'yes';");
+        page.End = kind == QLatin1String("lateready")
+                       ? QStringLiteral("<script>window.addEventListener('load', function () { "
+                                        "setTimeout(function () { %1 }, 1500); });</script>")
+                             .arg(mark)
+                       : QStringLiteral("<script>%1</script>").arg(mark);
     }
     return page;
 }

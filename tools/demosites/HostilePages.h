@@ -13,6 +13,8 @@
 //   framecaptcha  the submission page shows its captcha picture in a frame of its own
 //   latecaptcha   the submission page's script puts up a captcha 300 ms after the page loaded
 //   slowcaptcha   the same after 1.5 s
+//   lateready     the submission page's script marks its form ready 1.5 s after the page loaded
+//   readyatonce   the same as it loads, leaving nothing pending
 // Each adds pieces to the demo's login and submission pages.
 
 #include "LoopbackHttpServer.h"

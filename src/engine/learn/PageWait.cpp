@@ -80,8 +80,12 @@ std::optional<TPageSurvey> SettledSurvey(TPage& page, const TPageWaits& waits, b
 bool WaitForEditors(TPage& page, const QString& fields, const TPageWaits& waits) {
     const QDeadlineTimer deadline(waits.EditorWaitMs);
     for (;;) {
+        // A quiet page starts no editor later (asked first: the page read is then the one that
+        // stays).
+        const int startMs =
+            page.Quiet(waits.EditorStartMs).value_or(false) ? 0 : waits.EditorStartMs;
         const std::optional<TPageSnapshot> snapshot = page.Snapshot();
-        if (snapshot && EditorsStarted(*snapshot, fields, waits.EditorStartMs))
+        if (snapshot && EditorsStarted(*snapshot, fields, startMs))
             return true;
         if (deadline.hasExpired())
             return false;

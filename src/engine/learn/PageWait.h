@@ -12,8 +12,9 @@ struct TPageWaits {
     int PageTimeoutMs = 30000;
     int AnswerStartMs = 3000; // an action that starts no load within this answers in place
     int SettleMs = 80;        // two surveys this far apart must agree
-    // As a run waits (TRunTimings): editors start after the load, some after a timer; a field
-    // whose editor has not started after the wait is filled as it stands (but see FormFiller).
+    // As a run waits (TRunTimings): editors start after the load, some after a timer (a quiet
+    // page ends the start wait); a field whose editor has not started after the wait is filled
+    // as it stands (but see FormFiller).
     int EditorStartMs = 1000;
     int EditorWaitMs = 10000;
 };

@@ -136,7 +136,7 @@ private:
     // A login or submission page is filled once it has stood still (no load starting or ending)
     // for the settle time: a captcha that a page's script puts up after loading is there by
     // then.
-    bool PageSettled() const;
+    bool PageSettled(quint64 generation);
     TFlow NeedPerson(const QString& what);
     // Ends a pause, if there is one, with the choice.
     void EndPause(const QString& choice);

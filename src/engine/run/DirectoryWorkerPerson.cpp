@@ -43,9 +43,18 @@ bool TDirectoryWorker::ClearToSend(quint64 generation) {
     return what->isEmpty();
 }
 
-bool TDirectoryWorker::PageSettled() const {
+bool TDirectoryWorker::PageSettled(quint64 generation) {
     const int settle = FRun.FDeps.Timings.PersonSettleMs;
-    return settle <= 0 || FPersonActed || (FPageStill.isValid() && FPageStill.hasExpired(settle));
+    if (settle <= 0 || FPersonActed)
+        return true;
+    if (!FPageStill.isValid())
+        return false;
+    const qint64 left = settle - FPageStill.elapsed();
+    if (left <= 0)
+        return true;
+    // Sooner on a page with nothing pending that could put something up before the time is up.
+    const std::optional<bool> quiet = FPage->Quiet(int(left));
+    return StillWorking(generation) && quiet.value_or(false);
 }
 
 TDirectoryWorker::TFlow TDirectoryWorker::NeedPerson(const QString& what) {

@@ -40,8 +40,10 @@ bool TDirectoryWorker::ShowsInFrames(const QString& marker) const {
 
 TDirectoryWorker::TFlow TDirectoryWorker::Step1(quint64 generation) {
     const TSiteScript& s = FSiteScript;
-    if (!Shows(s.flgstartweblog) || !Shows(s.flgendweblog) || !PageSettled())
+    if (!Shows(s.flgstartweblog) || !Shows(s.flgendweblog))
         return TFlow::Next;
+    if (!PageSettled(generation))
+        return Interrupted(generation) ? TFlow::Left : TFlow::Next;
     StopTimeOut();
     QString refusal;
     const TPageResult result = SendLoginForm(
@@ -101,8 +103,10 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step2(quint64 generation, const QStrin
 
 TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
     const TSiteScript& s = FSiteScript;
-    if (!Shows(s.flgstartwebsubm) || !Shows(s.flgendwebsubm) || !PageSettled())
+    if (!Shows(s.flgstartwebsubm) || !Shows(s.flgendwebsubm))
         return TFlow::Next;
+    if (!PageSettled(generation))
+        return Interrupted(generation) ? TFlow::Left : TFlow::Next;
     const std::optional<bool> editors = EditorsReady(generation);
     if (Interrupted(generation))
         return TFlow::Left;
@@ -179,10 +183,20 @@ std::optional<bool> TDirectoryWorker::EditorsReady(quint64 generation) {
     const TRunTimings& timings = FRun.FDeps.Timings;
     if (FEditorWait && FEditorWait->hasExpired())
         return true;
+    // A quiet page starts no editor later: asked before the page is read, so that what is read
+    // is the page as it stays.
+    int startMs = timings.EditorStartMs;
+    if (startMs > 0 && FPageStill.isValid() && !FPageStill.hasExpired(startMs)) {
+        const std::optional<bool> quiet = FPage->Quiet(startMs);
+        if (!StillWorking(generation))
+            return std::nullopt;
+        if (quiet.value_or(false))
+            startMs = 0;
+    }
     const std::optional<TPageSnapshot> page = FPage->Snapshot();
     if (!page || !StillWorking(generation))
         return std::nullopt;
-    if (EditorsStarted(*page, FSiteScript.scrsubmfields, timings.EditorStartMs))
+    if (EditorsStarted(*page, FSiteScript.scrsubmfields, startMs))
         return true;
     if (!FEditorWait)
         FEditorWait = QDeadlineTimer(timings.EditorWaitMs, Qt::PreciseTimer);

@@ -45,14 +45,16 @@ struct TRunTimings {
     int LoginWaitMs = 2000;    // after the login answer, before opening the submission page
     int FastPollMs = 100;      // fast pace: the step timer, for pages that change without loading
     int PauseLimitMs = 600000; // a page that needs a person waits this long for them
-    // The submission page is filled once its load ended this long ago (editors start after
-    // the load, some after a timer) and every editor over a field to fill has started; a page
-    // whose editor has not started after EditorWaitMs is filled as it stands, except a title or
-    // body that only such hidden fields would take: then nothing is sent.
+    // The submission page is filled once its load ended this long ago, or sooner once it is
+    // quiet (editors start after the load, some after a timer or a request), and every editor
+    // over a field to fill has started; a page whose editor has not started after EditorWaitMs
+    // is filled as it stands, except a title or body that only such hidden fields would take:
+    // then nothing is sent.
     int EditorStartMs = 1000;
     int EditorWaitMs = 10000;
-    // A login or submission page stands still this long (no load starting or ending) before it
-    // is filled: a captcha a page puts up after loading shows by then.
+    // A login or submission page stands still this long (no load starting or ending), or until
+    // it is quiet, before it is filled: a captcha a page puts up after loading shows by then.
+    // A page that never gets quiet (an animation, a recurring timer) waits it out.
     int PersonSettleMs = 2000;
 };
 

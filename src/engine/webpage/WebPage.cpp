@@ -2,6 +2,7 @@
 
 #include "PageReading.h"
 #include "PageScripts.h"
+#include "QuietScripts.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -12,7 +13,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -111,6 +114,14 @@ void TWebPage::MakePage(TCookieStore store) {
     auto* page = FOwnProfile ? new TBridgePage(FOwnProfile.get(), view) : new TBridgePage(view);
     FPage = page;
     view->setPage(page);
+    // Counts what each document of the page has pending, from before its own scripts run.
+    QWebEngineScript tracker;
+    tracker.setName(QStringLiteral("inkrider-quiet"));
+    tracker.setSourceCode(QuietTrackerSource());
+    tracker.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    tracker.setWorldId(QWebEngineScript::MainWorld);
+    tracker.setRunsOnSubFrames(true);
+    page->scripts().insert(tracker);
 
     connect(page, &QWebEnginePage::loadProgress, this,
             [this](int progress) { Q_EMIT ProgressChanged(progress, 100); });
@@ -293,6 +304,16 @@ std::optional<QVariant> TWebPage::Evaluate(const QString& script, bool pageWorld
     if (call == TCall::Read && FDialogs != dialogs && FLoading)
         return std::nullopt;
     return answer->Value;
+}
+
+std::optional<bool> TWebPage::Quiet(int ms) {
+    if (FLoading)
+        return false;
+    const std::optional<QVariant> answer =
+        Evaluate(QuietQueryScript(std::max(0, ms)), true, TCall::Read);
+    if (!answer)
+        return std::nullopt;
+    return answer->toBool();
 }
 
 std::optional<QString> TWebPage::PageMarkup() {

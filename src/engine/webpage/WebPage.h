@@ -40,6 +40,7 @@ public:
     std::optional<QVariant> ReadScript(const QString& script) override {
         return Evaluate(script, false, TCall::Read);
     }
+    std::optional<bool> Quiet(int ms) override;
     std::optional<QString> CaptchaWidget() override;
     QUrl CurrentUrl() const override;
     void Interrupt() override;

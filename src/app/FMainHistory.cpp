@@ -25,16 +25,26 @@ QStringList TfrmMain::GuardDuplicates(const QStringList& urls) {
     // A run another program could not record while this window was open is known from here.
     AddUnrecordedRuns(*FHistory);
     QString error;
+    QStringList maybeSent;
     const std::optional<QStringList> accepted =
-        FHistory->AcceptedBefore(ArticleHashes(ArticleFromControls()), urls, &error);
+        FHistory->AcceptedBefore(ArticleHashes(ArticleFromControls()), urls, &error, &maybeSent);
     // A history that cannot be read does not keep the user from sending.
     if (!accepted || accepted->isEmpty())
         return urls;
-    const bool skip = FMessageBox->Question(
-        tr("These directories already accepted this article:\n\n%1\n\nSkip them, or send the "
-           "article to them again?")
-            .arg(accepted->join(QLatin1Char('\n'))),
-        tr("&Skip Them"), tr("Send &Again"));
+    // Those that only may have it are named as such.
+    const QStringList sure = WithoutAccepted(*accepted, maybeSent);
+    QStringList parts;
+    if (!sure.isEmpty())
+        parts << tr("These directories already accepted this article:\n\n%1")
+                     .arg(sure.join(QLatin1Char('\n')));
+    if (!maybeSent.isEmpty())
+        parts << tr("These directories may have been sent this article by a run whose record is "
+                    "incomplete:\n\n%1")
+                     .arg(maybeSent.join(QLatin1Char('\n')));
+    const bool skip =
+        FMessageBox->Question(tr("%1\n\nSkip them, or send the article to them again?")
+                                  .arg(parts.join(QStringLiteral("\n\n"))),
+                              tr("&Skip Them"), tr("Send &Again"));
     return skip ? WithoutAccepted(urls, *accepted) : urls;
 }
 

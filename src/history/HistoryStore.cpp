@@ -580,9 +580,9 @@ std::optional<QByteArray> THistoryStore::Screenshot(const THistoryDirectory& dir
 }
 
 std::optional<QStringList> THistoryStore::AcceptedBefore(const QStringList& hashes,
-                                                         const QStringList& urls,
-                                                         QString* error) const {
-    QSet<QString> accepted;
+                                                         const QStringList& urls, QString* error,
+                                                         QStringList* maybeSent) const {
+    QSet<QString> accepted, maybe;
     for (const QString& hash : hashes) {
         QSqlQuery query(FImpl->Database());
         if (!FImpl->Exec(query,
@@ -601,15 +601,21 @@ std::optional<QStringList> THistoryStore::AcceptedBefore(const QStringList& hash
             for (const THistoryDirectory& directory : run.Directories)
                 if (run.Incomplete && directory.Outcome.isEmpty() &&
                     (directory.Reached() || directory.StartUnrecorded))
-                    accepted << directory.Url;
+                    maybe << directory.Url;
     }
     // Runs kept beside the database until it takes them, as it may still refuse to.
     for (const QString& url : StartedInUnrecordedRuns(FImpl->Folder, hashes))
-        accepted << url;
+        maybe << url;
     QStringList result;
-    for (const QString& url : urls)
-        if (accepted.contains(url) && !result.contains(url))
-            result << url;
+    if (maybeSent)
+        maybeSent->clear();
+    for (const QString& url : urls) {
+        if (result.contains(url) || (!accepted.contains(url) && !maybe.contains(url)))
+            continue;
+        result << url;
+        if (maybeSent && !accepted.contains(url))
+            *maybeSent << url;
+    }
     return result;
 }
 

@@ -125,9 +125,11 @@ public:
     // Those of urls that accepted an article with one of these hashes (ArticleHashes) in any
     // run, in the order of urls; with them those that started in a run whose record is
     // incomplete and whose outcome it lost, or in a run kept beside the database without its
-    // row (UnrecordedRuns.h), since they may have accepted it.
+    // row (UnrecordedRuns.h), since they may have accepted it. maybeSent: those of them that
+    // only may have it, for the guard to name as such.
     std::optional<QStringList> AcceptedBefore(const QStringList& hashes, const QStringList& urls,
-                                              QString* error) const;
+                                              QString* error,
+                                              QStringList* maybeSent = nullptr) const;
     // Per url, its outcomes in the last lastRuns runs that reached one.
     std::optional<QHash<QString, TSuccessRate>> SuccessRates(const QStringList& urls, int lastRuns,
                                                              QString* error) const;

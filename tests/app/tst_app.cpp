@@ -848,6 +848,10 @@ void TestApp::runUnrecordedElsewhereIsGuarded() {
     QCOMPARE(ShownBoxes().size(), 1);
     QCOMPARE(ShownBoxes().first().Kind, TMessageKind::Question);
     QVERIFY2(ShownBoxes().first().Text.contains(url), qPrintable(ShownBoxes().first().Text));
+    // It may have the article; that it accepted it, nothing says.
+    QVERIFY(ShownBoxes().first().Text.contains("may have been sent this article by a run whose "
+                                               "record is incomplete"));
+    QVERIFY(!ShownBoxes().first().Text.contains("already accepted"));
     QVERIFY(!window.SubmitRunning());
     window.close();
 }

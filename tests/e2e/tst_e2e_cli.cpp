@@ -841,7 +841,12 @@ void TE2eCliTest::historyLockedForAWhile() {
         QCOMPARE(directory.value("outcome").toString(), QString("OK"));
     }
     const TCli again = Cli(folder, {"run", "--directory", Url("good")});
-    QVERIFY2(again.Err.contains("already accepted this article"), again.Err.constData());
+    // What the history could not keep it names as may have the article, never as accepted.
+    QVERIFY2(again.Err.contains(throughout ? "skipped, it may have been sent this article by a "
+                                             "run whose record is incomplete"
+                                           : "skipped, it already accepted this article"),
+             again.Err.constData());
+    QCOMPARE(again.Err.contains("already accepted"), !throughout);
     QCOMPARE(Submissions("good"), 1);
     if (throughout) {
         const QJsonObject run = HistoryJson(folder).at(0).toObject();

@@ -815,8 +815,10 @@ void THistoryTest::refusedWritesWait() {
         // A next run while the database still refuses writes cannot add the run, yet its
         // duplicate guard knows what the run started.
         QString error;
-        QCOMPARE(h.Store->AcceptedBefore(ArticleHashes(article), {b, a}, &error),
+        QStringList maybeSent;
+        QCOMPARE(h.Store->AcceptedBefore(ArticleHashes(article), {b, a}, &error, &maybeSent),
                  std::optional<QStringList>(QStringList{a}));
+        QCOMPARE(maybeSent, QStringList{a}); // it only may have it
         QVERIFY(hold.exec("COMMIT"));
     }
     hold.finish();

@@ -104,13 +104,18 @@ int Learn(const TCliInvocation& cli) {
     // it no second copy either.
     if (send) {
         const TCliHistory history = OpenCliHistory(folders);
+        QStringList maybeSent;
         const std::optional<QStringList> accepted =
-            history.Open.Store
-                ? history.Open.Store->AcceptedBefore(ArticleHashes(article.Fields), {url}, &error)
-                : std::nullopt;
+            history.Open.Store ? history.Open.Store->AcceptedBefore(ArticleHashes(article.Fields),
+                                                                    {url}, &error, &maybeSent)
+                               : std::nullopt;
         if (accepted && !accepted->isEmpty())
-            return Fail(CliUsage, QStringLiteral("the directory already accepted this article: "
-                                                 "nothing is sent (learn with another article)"));
+            return Fail(CliUsage,
+                        (maybeSent.isEmpty()
+                             ? QStringLiteral("the directory already accepted this article")
+                             : QStringLiteral("a run whose record is incomplete may have sent "
+                                              "this article to the directory")) +
+                            QStringLiteral(": nothing is sent (learn with another article)"));
     }
     if (const std::optional<QString> problem = BrowserSandboxProblem(QStringLiteral("learn")))
         return Fail(CliUsage, *problem);

@@ -142,14 +142,18 @@ QStringList GuardDuplicates(const TCliInvocation& cli, const TCliHistory& histor
     if (cli.IsSet(SendAgainOption) || !history.Open.Store)
         return directories;
     QString error;
+    QStringList maybeSent;
     const std::optional<QStringList> accepted =
-        history.Open.Store->AcceptedBefore(ArticleHashes(article), directories, &error);
+        history.Open.Store->AcceptedBefore(ArticleHashes(article), directories, &error, &maybeSent);
     if (!accepted) {
         // The guard cannot look: the run goes on as asked, and says so.
         Note(QStringLiteral("cannot check for earlier acceptances: ") + error);
         return directories;
     }
     NoteEach(QStringLiteral("skipped, it already accepted this article (--send-again sends it)"),
-             *accepted);
+             WithoutAccepted(*accepted, maybeSent));
+    NoteEach(QStringLiteral("skipped, it may have been sent this article by a run whose record is "
+                            "incomplete (--send-again sends it)"),
+             maybeSent);
     return WithoutAccepted(directories, *accepted);
 }

@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstdio>
 
 namespace {
 const QString DatabaseName = QStringLiteral("history.db");
@@ -286,7 +287,9 @@ QString THistoryStore::MarkIncomplete(qint64 run, const QStringList& started) {
     // No room for a new file: the reserve becomes the mark, or the mark takes what fits.
     const QString mark = FImpl->Folder + FImpl->MarkName(run);
     if (!QFileInfo(mark).isSymLink())
-        QFile::rename(FImpl->Folder + FImpl->ReserveName(run), mark);
+        // rename(2) replaces a smaller mark written while there was room; QFile::rename would not.
+        ::rename(QFile::encodeName(FImpl->Folder + FImpl->ReserveName(run)).constData(),
+                 QFile::encodeName(mark).constData());
     return OverwriteOwnFile(mark, text, '\n').isEmpty() ? QString() : error;
 }
 

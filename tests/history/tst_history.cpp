@@ -882,8 +882,8 @@ void THistoryTest::markOnAFullDisk() {
     const QString reserve = h.Folder.filePath("run-1.reserve");
     QVERIFY(QFileInfo(reserve).isFile());
     QCOMPARE(h.Run(1).End, TRunEnd::Running);
+    QCOMPARE(h.Store->MarkIncomplete(1, {a}), QString()); // written while there is room
     QVERIFY(QDir(h.Folder.path()).mkdir("run-1.incomplete.part"));
-    QCOMPARE(h.Store->MarkIncomplete(1, {a}), QString());
     QCOMPARE(h.Store->MarkIncomplete(1, {a, b}), QString());
     recorder.reset(); // the program ends with the run's end unwritten
     const THistoryRun run = h.Run(1);

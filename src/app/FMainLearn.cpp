@@ -3,6 +3,7 @@
 // sites (logging in, sending nothing) and marks each in the list.
 #include "FMain.h"
 
+#include "ArticleHash.h"
 #include "DirectoryStore.h"
 #include "FLearn.h"
 #include "Glyphs.h"
@@ -43,6 +44,20 @@ void TfrmMain::OpenLearnWindow(const QString& url) {
         return std::make_unique<THistoryRecorder>(
             FHistory.get(), FHistory ? QString() : tr("The run history is not open."),
             RunSourceWindow);
+    });
+    window->SetDuplicateCheck([this](const QString& url) {
+        if (!FHistory)
+            return QString();
+        QString error;
+        QStringList maybeSent;
+        const std::optional<QStringList> accepted = FHistory->AcceptedBefore(
+            ArticleHashes(ArticleFromControls()), {url}, &error, &maybeSent);
+        if (!accepted || accepted->isEmpty())
+            return QString();
+        return maybeSent.isEmpty()
+                   ? tr("%1 already accepted this article").arg(url)
+                   : tr("A run whose record is incomplete may have sent this article to %1")
+                         .arg(url);
     });
     window->setWindowFlag(Qt::Window);
     connect(window, &TfrmLearn::DirectorySaved, this, [this](const QString& saved) {

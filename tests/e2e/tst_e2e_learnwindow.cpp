@@ -210,6 +210,20 @@ void TE2eLearnWindowTest::learnInTheWindow() {
     QVERIFY(!row.Row.scrsubmfields.contains("pen="));
     QVERIFY(IsProtectedPassword(row.Row.accpassword));
     QCOMPARE(UnprotectPassword(row.Row.accpassword), TDemoSites::Password());
+
+    // Once the directory took the article, learning it again sends no second copy.
+    window->SetDuplicateCheck([&url](const QString& asked) {
+        return asked == url ? QStringLiteral("It already accepted this article") : QString();
+    });
+    window->btnTryLogin->click();
+    QVERIFY(window->btnSendLearn->isEnabled());
+    FSites.Server().ClearRequests();
+    window->btnSendLearn->click();
+    QVERIFY2(messages.Shown.last().startsWith("It already accepted this article: nothing is sent"),
+             qPrintable(messages.Shown.last()));
+    for (const THttpRequest& request : FSites.Server().Requests())
+        QVERIFY(request.Path != TShapeSites::SendPath("shapelists"));
+    QCOMPARE(recorder.Events.size(), 8);
     window.reset();
 
     // Edit Script: the saved script, mended without SQL.

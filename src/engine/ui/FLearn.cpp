@@ -262,6 +262,15 @@ void TfrmLearn::btnTryLoginClick() {
 void TfrmLearn::btnSendLearnClick() {
     if (!FSession)
         return;
+    if (const QString why = FDuplicate ? FDuplicate(edtAddress->text()) : QString();
+        !why.isEmpty()) {
+        const QString text =
+            tr("%1: nothing is sent. Learn its answer with another article.").arg(why);
+        if (FMessages)
+            FMessages->Information(text);
+        ShowStatus(text);
+        return;
+    }
     if (FMessages &&
         !FMessages->Confirm(tr("This sends your article to %1 once, for real, to learn its "
                                "answer. Send it?")

@@ -40,6 +40,11 @@ public:
     void SetRecorderFactory(std::function<std::unique_ptr<TRunRecorder>()> factory) {
         FRecorderFactory = std::move(factory);
     }
+    // Why a directory is sent no second copy of the article to learn from (the duplicate
+    // guard: it accepted the article, or may have); empty: it may be sent.
+    void SetDuplicateCheck(std::function<QString(const QString& url)> why) {
+        FDuplicate = std::move(why);
+    }
     // "Edit Script": opens on a listed directory's current script (false when it has none).
     bool EditDirectory(const QString& url);
     // Whether a page step is under way (the buttons wait for it).
@@ -84,6 +89,7 @@ private:
     std::function<TArticleFields()> FArticle;
     TUserMessages* FMessages;
     std::function<std::unique_ptr<TRunRecorder>()> FRecorderFactory;
+    std::function<QString(const QString& url)> FDuplicate;
     std::unique_ptr<TWebPage> FPage;
     std::unique_ptr<TLearnSession> FSession;
     // "Edit Script" before anything is learned again: the stored script, with the user's changes.

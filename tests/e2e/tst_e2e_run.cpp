@@ -344,6 +344,9 @@ void TE2eRunTest::hostileDirectories() {
              << Lines(Url("busy"), {login, logued, preparing, ok})
              << Lines(bare, {login, logued, preparing, ok})
              << Lines(ftp, {{"BAD", "Not an http or https address: \"" + ftp + "/login.php\""}});
+    // A list comparison names only the sizes: say which line differs.
+    for (int i = 0; i < std::min(run.Log.size(), expected.size()); ++i)
+        QCOMPARE(run.Log.at(i), expected.at(i));
     QCOMPARE(run.Log, expected);
 
     // Every value in its own field, sent once, although the handlers moved fields and sent the

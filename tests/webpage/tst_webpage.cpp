@@ -257,6 +257,8 @@ private Q_SLOTS:
     void captchaWidgets_data();
     void captchaWidgets();
     void pageTextAndOwnFrames();
+    void quietOnceItsWorkIsDone_data();
+    void quietOnceItsWorkIsDone();
 };
 
 void TestWebPage::initTestCase() {
@@ -291,6 +293,17 @@ void TestWebPage::initTestCase() {
                                     QByteArray("Basic realm=\"members\""));
         return answer;
     });
+    // Answers that come late, for the pages that wait on them.
+    const auto late = [](const QByteArray& type, const QByteArray& body) {
+        return [type, body](const THttpRequest&) {
+            THttpResponse answer{200, type, body};
+            answer.DelayMs = 1500;
+            return answer;
+        };
+    };
+    FServer->Route("/late.txt", late("text/plain", "late"));
+    FServer->Route("/late.js", late("text/javascript", "document.body.dataset.done = '1';"));
+    FServer->Route("/late.html", late("text/html", "<html><body><p>late frame</p></body></html>"));
     FServer->Route("/other", page("<html><body><p>other page</p></body></html>"));
     FServer->Route("/framed", page("<!DOCTYPE html><html><body><p>Gr&uuml;&szlig;e</p>"
                                    "<iframe src=\"/framed-inner\"></iframe></body></html>"));
@@ -1011,6 +1024,46 @@ void TestWebPage::pageTextAndOwnFrames() {
     QVERIFY(!text->Cut);
     QCOMPARE(text->Shown, (QList<bool>{true, false, false, false}));
     QCOMPARE(text->ShownInFrames, (QList<bool>{false, false, false, true}));
+}
+
+void TestWebPage::quietOnceItsWorkIsDone_data() {
+    QTest::addColumn<QByteArray>("script"); // the page's; it calls done() when its work is over
+    QTest::newRow("nothing pending") << QByteArray("done();");
+    QTest::newRow("timer") << QByteArray("setTimeout(done, 1500);");
+    QTest::newRow("timer of a timer")
+        << QByteArray("setTimeout(function () { setTimeout(done, 700); }, 700);");
+    QTest::newRow("animation frames") << QByteArray(
+        "var n = 0; (function step() { if (++n < 60) requestAnimationFrame(step); else done(); "
+        "})();");
+    QTest::newRow("fetch") << QByteArray("fetch('/late.txt').then(function () { done(); });");
+    QTest::newRow("request") << QByteArray("var r = new XMLHttpRequest(); r.open('GET', "
+                                           "'/late.txt'); r.onload = done; r.send();");
+    QTest::newRow("script added") << QByteArray(
+        "var s = document.createElement('script'); s.src = '/late.js'; "
+        "document.head.appendChild(s);");
+    QTest::newRow("frame added") << QByteArray(
+        "var f = document.createElement('iframe'); f.onload = done; f.src = '/late.html'; "
+        "document.body.appendChild(f);");
+    // A page that wraps the timers itself and tries to answer for the tracker changes nothing.
+    QTest::newRow("page wraps the timers") << QByteArray(
+        "var own = window.setTimeout; window.setTimeout = function (f, ms) { return own(f, ms); "
+        "}; try { Object.defineProperty(window, '__inkriderQuiet', {value: function () { return "
+        "true; }}); } catch (e) {} window.__inkriderQuiet = function () { return true; }; "
+        "setTimeout(done, 1500);");
+}
+
+void TestWebPage::quietOnceItsWorkIsDone() {
+    // The page is not quiet before its work is done: the first answer that says quiet comes
+    // after the page marked the work done.
+    QFETCH(QByteArray, script);
+    static int row = 0;
+    const QString path = QStringLiteral("/quiet%1").arg(++row);
+    QVERIFY(LoadBody(path, "<p>Work</p><script>function done() { document.body.dataset.done = "
+                           "'1'; } window.addEventListener('load', function () { " +
+                               script + " });</script>"));
+    bool quiet = false;
+    QVERIFY(QTest::qWaitFor([&] { return (quiet = FPage->Quiet(10000).value_or(false)); }, 15000));
+    QCOMPARE(FPage->ReadScript("document.body.dataset.done === '1'"), QVariant(true));
 }
 
 INKRIDER_TEST_MAIN(TestWebPage, QApplication)

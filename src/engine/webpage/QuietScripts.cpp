@@ -13,7 +13,7 @@ var listen = EventTarget.prototype.addEventListener, then = Promise.prototype.th
 var timers = Object.create(null);    // id: when it is due
 var intervals = Object.create(null); // id: [next time due, period]
 var frames = Object.create(null);    // animation frames asked for
-var requests = 0, loads = 0, changed = now();
+var requests = 0, loads = 0, changed = -Infinity; // when the document last changed after its load
 function replace(owner, name, make) {
     var original = owner[name];
     if (typeof original !== 'function')
@@ -152,7 +152,6 @@ var observer = new MutationObserver(function (records) {
 // From the load on: until then the page is not quiet anyway, and the records of a huge page's
 // parse would take memory for nothing.
 call(listen, w, ['load', function () {
-    changed = now();
     observer.observe(document, {childList: true, subtree: true, attributes: true,
                                 characterData: true});
 }, {once: true}]);

@@ -20,7 +20,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
 #include <memory>
+#include <optional>
 
 class QEventLoop;
 class TSubmitEngine;
@@ -120,6 +122,9 @@ private:
     bool IsButtonEntry() const;
     void SaveSnapshot(const QString& markup);
     TFlow StepError(quint64 generation);
+    // What ends a step after its form was filled (or held back): Stop or a new directory, a
+    // person needed, a fill the step refused. Nothing when the step goes on.
+    std::optional<TFlow> EndedAtSend(quint64 generation, const QString& refusal);
     // The markers the current step tests, and whether this tick's page shows one.
     QStringList StepMarkers() const;
     bool Shows(const QString& marker) const;

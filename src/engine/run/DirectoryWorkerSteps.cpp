@@ -53,14 +53,8 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step1(quint64 generation) {
             return ReviewFill(generation, report, TFillPage::Login, s.flgfrmweblog,
                               TSubmitEngine::tr("Login"), &refusal);
         });
-    if (Interrupted(generation))
-        return TFlow::Left;
-    if (!FPersonBeforeSend.isEmpty())
-        return NeedPerson(std::exchange(FPersonBeforeSend, {}));
-    if (!refusal.isEmpty()) {
-        EndDirectory(KindBad, KindBad, refusal, TPageAfter::Blank);
-        return TFlow::Left;
-    }
+    if (const std::optional<TFlow> ended = EndedAtSend(generation, refusal))
+        return *ended;
     if (!result.Ok)
         return StepError(generation);
     GoToStep(2);
@@ -153,14 +147,8 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step3(quint64 generation) {
                         [&](TRunRecorder& recorder) { return recorder.ArticleSending(s.accurl); });
             return true;
         });
-    if (Interrupted(generation))
-        return TFlow::Left;
-    if (!FPersonBeforeSend.isEmpty())
-        return NeedPerson(std::exchange(FPersonBeforeSend, {}));
-    if (!refusal.isEmpty()) {
-        EndDirectory(KindBad, KindBad, refusal, TPageAfter::Blank);
-        return TFlow::Left;
-    }
+    if (const std::optional<TFlow> ended = EndedAtSend(generation, refusal))
+        return *ended;
     // An editor that shows something other than the article: nothing was sent, and trying again
     // would type the same into it.
     if (!result.Ok && result.Lasting) {
@@ -234,4 +222,17 @@ TDirectoryWorker::TFlow TDirectoryWorker::Step5() {
         return TFlow::Left;
     }
     return TFlow::Next;
+}
+
+std::optional<TDirectoryWorker::TFlow> TDirectoryWorker::EndedAtSend(quint64 generation,
+                                                                     const QString& refusal) {
+    if (Interrupted(generation))
+        return TFlow::Left;
+    if (!FPersonBeforeSend.isEmpty())
+        return NeedPerson(std::exchange(FPersonBeforeSend, {}));
+    if (!refusal.isEmpty()) {
+        EndDirectory(KindBad, KindBad, refusal, TPageAfter::Blank);
+        return TFlow::Left;
+    }
+    return std::nullopt;
 }
